@@ -1,0 +1,2 @@
+// Placeholder entry; replaced by the application shell.
+int main() { return 1; }

@@ -1,0 +1,2 @@
+// Placeholder; the control model is implemented by the ui room.
+#include "platform/ui/Dialog.h"
