@@ -4,20 +4,24 @@
 //
 // The face is laid out in the window's pixels: a dialog unit is 1.5 px across and 1.625 px
 // down, each coordinate rounded on its own, and the face picture sits at 7,7 units.
+#include <QConicalGradient>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QConicalGradient>
 #include <QPainterPath>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-int PixelsX(int units) { return static_cast<int>(std::lround(units * 1.5)); }
-int PixelsY(int units) { return static_cast<int>(std::lround(units * 1.625)); }
+int PixelsX(int units) {
+    return static_cast<int>(std::lround(units * 1.5));
+}
+int PixelsY(int units) {
+    return static_cast<int>(std::lround(units * 1.625));
+}
 
 // Rectangles of the controls (dialog units) that get a white frame on the face: the right-hand
 // column and the bottom row. Radio buttons share the frame of their group.
@@ -25,18 +29,18 @@ struct UnitRect {
     int x, y, w, h;
 };
 constexpr UnitRect FramedControls[] = {
-    {325, 15, 104, 13},  // output device (closed drop-down list)
-    {325, 34, 104, 13},  // codec
-    {324, 52, 106, 12},  // Stereo / Left / Right
-    {325, 75, 40, 10},   // bpm readout
-    {372, 75, 57, 10},   // Beat
-    {325, 91, 104, 10},  // time readouts / progress bar
-    {325, 107, 40, 26},  // Reverse Play
-    {372, 107, 25, 26},  // Jog
-    {404, 107, 25, 26},  // Invert Pitch Control
-    {325, 147, 40, 10},  // rpm readout
-    {372, 147, 25, 10},  // pitch readout
-    {404, 147, 25, 10},  // fine pitch readout
+    {325, 15, 104, 13},   // output device (closed drop-down list)
+    {325, 34, 104, 13},   // codec
+    {324, 52, 106, 12},   // Stereo / Left / Right
+    {325, 75, 40, 10},    // bpm readout
+    {372, 75, 57, 10},    // Beat
+    {325, 91, 104, 10},   // time readouts / progress bar
+    {325, 107, 40, 26},   // Reverse Play
+    {372, 107, 25, 26},   // Jog
+    {404, 107, 25, 26},   // Invert Pitch Control
+    {325, 147, 40, 10},   // rpm readout
+    {372, 147, 25, 10},   // pitch readout
+    {404, 147, 25, 10},   // fine pitch readout
     {381, 163, 16, 103},  // pitch slider
     {413, 163, 16, 103},  // fine pitch slider
     {325, 163, 40, 26},   // Nudge
@@ -83,16 +87,15 @@ QImage DrawFace() {
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(240.0, 240.0), 230.0, 230.0);
 
-    // White frames behind the controls, 3 px outside each control, 2 px wide.
+    // White frames behind the controls: 2 px wide, from 3 px outside each control to 1 px
+    // outside it, around a panel a shade darker than the face.
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setBrush(QColor(0x84, 0x84, 0x84));
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     for (const UnitRect& r : FramedControls) {
         QRect control(PixelsX(r.x) - FaceOrigin.x(), PixelsY(r.y) - FaceOrigin.y(), PixelsX(r.w),
                       PixelsY(r.h));
-        p.drawRect(control.adjusted(-3, -3, 2, 2));
+        p.fillRect(control.adjusted(-3, -3, 3, 3), Qt::white);
+        p.fillRect(control.adjusted(-1, -1, 1, 1), QColor(0x84, 0x84, 0x84));
     }
-
     return face;
 }
 
