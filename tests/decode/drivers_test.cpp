@@ -73,3 +73,29 @@ TEST_P(BothDrivers, DecodeTheWholeTrackAlike) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, BothDrivers, ::testing::ValuesIn(Tracks));
 
 }  // namespace
+
+namespace {
+
+TEST(BothDriversOnACutFile, DropThePartialLastFrameAndAgree) {
+    ScratchFolder folder;
+    std::vector<std::uint8_t> bytes = ReadBytes(Fixture("stereo44-noxing-id3.mp3"));
+    bytes.resize(bytes.size() - 100);  // the last frame loses its end
+    WriteBytes(folder.file("cut.mp3"), bytes);
+    std::vector<std::int16_t> pcm[2];
+    const char* names[2] = {"mpg123", "FFmpeg"};
+    for (int d = 0; d < 2; ++d) {
+        MessageBoxRecorder boxes;
+        sys::DebugCapture debug;
+        Mp3FrameInfo info;
+        ASSERT_TRUE(ConvertMp3ToPcm(folder.file("cut.mp3"), folder.file("out.pcm"),
+                                    DriverNamed(names[d]), info, false, nullptr, nullptr));
+        pcm[d] = ReadPcm(folder.file("out.pcm"));
+    }
+    const auto whole =
+        Decode(Track{"stereo44-noxing-id3.mp3", 44100, 2, 0}, DriverNamed("mpg123"), folder);
+    EXPECT_EQ(pcm[0].size(), whole.size() - 1152 * 2);
+    EXPECT_EQ(pcm[0].size(), pcm[1].size());
+    EXPECT_GE(SnrDb(pcm[0], pcm[1]), 90.0);
+}
+
+}  // namespace

@@ -50,7 +50,11 @@ class FfmpegDecoder final : public DriverDecoder {
         int frameSize = 0;
         av_parser_parse2(parser_, context_, &frameData, &frameSize, nullptr, 0, AV_NOPTS_VALUE,
                          AV_NOPTS_VALUE, 0);
-        if (frameSize > 0) takeFrame(frameData, static_cast<std::size_t>(frameSize), pcm);
+        // A frame cut short by the end of the file is dropped, as libmpg123 drops it.
+        if (frameSize >= 4 &&
+            static_cast<std::uint32_t>(frameSize) >= Layer3FrameBytes(frameData)) {
+            takeFrame(frameData, static_cast<std::size_t>(frameSize), pcm);
+        }
         if (avcodec_send_packet(context_, nullptr) == 0) receive(pcm);
     }
 

@@ -17,6 +17,23 @@ std::uint32_t Layer3FrameSamples(const std::uint8_t* h) {
     return version == 3 ? 1152 : 576;
 }
 
+std::uint32_t Layer3FrameBytes(const std::uint8_t* h) {
+    const std::uint32_t samples = Layer3FrameSamples(h);
+    if (samples == 0) return 0;
+    // kbit/s by bit-rate index: MPEG-1, then MPEG-2 and 2.5 (Layer III).
+    static const std::uint16_t kbits[2][16] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    static const std::uint32_t rates[4][3] = {
+        {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+    const unsigned version = (h[1] >> 3) & 3;
+    const unsigned rateIndex = (h[2] >> 2) & 3;
+    const std::uint32_t kbit = kbits[version == 3 ? 0 : 1][h[2] >> 4];
+    if (kbit == 0 || rateIndex == 3) return 0;
+    const std::uint32_t padding = (h[2] >> 1) & 1;
+    return samples / 8 * kbit * 1000 / rates[version][rateIndex] + padding;
+}
+
 bool ParseXingHeader(const std::uint8_t* data, std::size_t size, XingHeader& header) {
     if (size < 4 || Layer3FrameSamples(data) == 0) return false;
     const bool mpeg1 = ((data[1] >> 3) & 3) == 3;

@@ -22,6 +22,10 @@ constexpr std::uint32_t DecoderDelaySamples = 529;
 // True when the complete frame in data[0, size) is an info frame; header describes it.
 bool ParseXingHeader(const std::uint8_t* data, std::size_t size, XingHeader& header);
 
+// Bytes of the whole Layer III frame that starts with this 4-byte header, 0 when the bytes
+// are no Layer III header or the frame is free format (its length is not in the header).
+std::uint32_t Layer3FrameBytes(const std::uint8_t* header);
+
 // Samples per channel of one Layer III frame with this 4-byte header (1152 or 576), 0 when
 // the bytes are no Layer III header.
 std::uint32_t Layer3FrameSamples(const std::uint8_t* header);
