@@ -57,13 +57,20 @@ bool UpdateSpeedReadouts(ui::Dialog& dialog) {
     return true;
 }
 
+TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double position) {
+    const float ratio = static_cast<float>(targetRpm / 45.0L);
+    const float length = static_cast<float>(lengthSeconds / ratio);
+    const float pos = static_cast<float>(position);
+    return TimeTexts{FormatTime(TruncateToInt32(pos * length)),
+                     "-" + FormatTime(TruncateToInt32((1.0f - pos) * length)),
+                     "[" + FormatTime(TruncateToInt32(length)) + "]"};
+}
+
 bool UpdateTimeReadouts(ui::Dialog& dialog) {
-    const float ratio = static_cast<float>(TargetRpm(dialog) / 45.0L);
-    const float length = static_cast<float>(deckPlayer.lengthSeconds() / ratio);
-    const float pos = static_cast<float>(deckPlayer.position());
-    SetTextIfChanged(dialog, IDC_TIME_ELAPSED, FormatTime(TruncateToInt32(pos * length)));
-    SetTextIfChanged(dialog, IDC_TIME_REMAINING,
-                     "-" + FormatTime(TruncateToInt32((1.0f - pos) * length)));
-    SetTextIfChanged(dialog, IDC_TIME_TOTAL, "[" + FormatTime(TruncateToInt32(length)) + "]");
+    const TimeTexts texts =
+        FormatTimeReadouts(TargetRpm(dialog), deckPlayer.lengthSeconds(), deckPlayer.position());
+    SetTextIfChanged(dialog, IDC_TIME_ELAPSED, texts.elapsed);
+    SetTextIfChanged(dialog, IDC_TIME_REMAINING, texts.remaining);
+    SetTextIfChanged(dialog, IDC_TIME_TOTAL, texts.total);
     return true;
 }

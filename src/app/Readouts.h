@@ -15,6 +15,14 @@ void SetTextIfChanged(ui::Dialog& dialog, int controlId, const std::string& text
 // "H:MM:SS" of whole seconds, hours unpadded, divisions truncating toward zero.
 std::string FormatTime(std::int32_t seconds);
 
+struct TimeTexts {
+    std::string elapsed, remaining, total;
+};
+// The three time texts for a track of lengthSeconds at its own speed, played at targetRpm,
+// at position (fraction 0..1). Each step is rounded to a 32-bit float; a length that is not
+// a number counts as 0.
+TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double position);
+
 // The player's real speed in rpm, and the two sliders in percent. Returns true.
 bool UpdateSpeedReadouts(ui::Dialog& dialog);
 // Elapsed, remaining and total time at the speed the sliders ask for. Returns true.

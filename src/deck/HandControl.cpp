@@ -71,6 +71,14 @@ HandTurnResult HandTurn(float oldAngle, float newAngle) {
     return {0.0f, 0};
 }
 
+float NeedleDropPosition(float r) {
+    if (r > static_cast<float>(deckGeometry.grooveOuterRadius)) return 0.0f;
+    const float fromInner = r - static_cast<float>(deckGeometry.grooveInnerRadius);
+    // A geometry without grooves (no record yet) has no span to divide by.
+    if (!(fromInner > 0) || deckGeometry.grooveSpan == 0) return 1.0f;
+    return 1.0f - fromInner / static_cast<float>(deckGeometry.grooveSpan);
+}
+
 bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn) {
     Platter& p = platter;
     if (uiState.leftButtonDown) {
@@ -87,17 +95,10 @@ bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool moto
         p.lastHandX = hand.x;
         p.lastHandY = hand.y;
         const float r = std::sqrt(hand.x * hand.x + hand.y * hand.y);
-        if (r > static_cast<float>(deckGeometry.grooveOuterRadius)) {
-            if (uiState.needleLifted) PutNeedleDown(dialog, 0.0f);
-        } else if (!uiState.needleLifted) {
+        if (uiState.needleLifted) {
+            PutNeedleDown(dialog, NeedleDropPosition(r));
+        } else if (r <= static_cast<float>(deckGeometry.grooveOuterRadius)) {
             p.handOnPlatter = true;
-        } else {
-            const float fromInner = r - static_cast<float>(deckGeometry.grooveInnerRadius);
-            float position = 1.0f;
-            if (fromInner > 0 && deckGeometry.grooveSpan != 0) {
-                position = 1.0f - fromInner / static_cast<float>(deckGeometry.grooveSpan);
-            }
-            PutNeedleDown(dialog, position);
         }
         holds = p.handOnPlatter;
     } else {

@@ -21,6 +21,10 @@ struct HandTurnResult {
 // crossing the top.
 HandTurnResult HandTurn(float oldAngle, float newAngle);
 
+// Where a press at radius r (pixels from the centre) puts the lifted needle: 0.0 (start)
+// at the outer groove and beyond, 1.0 (end) at the inner groove and within.
+float NeedleDropPosition(float r);
+
 // Runs the hand for this tick (cx, cy: the platter centre in pixels; dt: the tick's
 // milliseconds). Returns whether the hand holds the record; if it does, it has set
 // platter.platterRpm (always finite).
