@@ -27,8 +27,8 @@ constexpr gfx::Colour PlayMarkerColour = 0x7F7FFF;  // light red
 // the 64-bit range gives 0.
 std::int32_t Truncate(double v) {
     if (!(v > -9.2e18 && v < 9.2e18)) return 0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(v))));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))));
 }
 
 // A circle on the groove of fraction q of the track and a line from the centre that has

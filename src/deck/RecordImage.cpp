@@ -14,7 +14,9 @@ namespace {
 constexpr int PlatterControlId = 1011;  // IDC_PLATTER
 constexpr int PlatterBitmapId = 107;
 
-constexpr gfx::Colour Grey(unsigned g) { return g * 0x010101u; }
+constexpr gfx::Colour Grey(unsigned g) {
+    return g * 0x010101u;
+}
 
 // A circle around (cx, cy): the box (cx - r, cy - r, cx + r, cy + r).
 void Disc(gfx::Canvas& canvas, int cx, int cy, std::uint32_t r) {
@@ -41,7 +43,11 @@ std::shared_ptr<gfx::Bitmap> BuildRecordImageOfSize(const std::string& forwardPa
 
     const gfx::Pen previousPen = canvas.selectPen({gfx::Black, 1});
     const gfx::Brush previousBrush = canvas.selectBrush({gfx::Black});
+    // The disc, the run-out, the label and the hole get smooth edges; the grooves do not,
+    // because smoothing would blend each ring's one-pixel gaps away.
+    canvas.setSmoothing(true);
     Disc(canvas, cxi, cyi, g.platterRadius);
+    canvas.setSmoothing(false);
 
     // Grooves, outermost first; each ring is outlined in black, so the next ring's outline
     // covers most of its fill and the grey shows between neighbouring outlines.
@@ -53,6 +59,7 @@ std::shared_ptr<gfx::Bitmap> BuildRecordImageOfSize(const std::string& forwardPa
         Disc(canvas, cxi, cyi, r);
     }
 
+    canvas.setSmoothing(true);
     canvas.selectBrush({gfx::Black});
     Disc(canvas, cxi, cyi, r);  // the run-out
     canvas.selectBrush({gfx::White});
