@@ -98,7 +98,7 @@ TEST_F(PlayTest, ReversePlayHalfwayPlaysTheFirstHalfBackwardsToItsStart) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_TRUE(r.rendered);
 
-    // The tick that turned the platter round, and where the deck stood at the tick before.
+    // The tick that turned the platter round, and where the deck stood then.
     std::size_t turn = 0;
     while (turn < r.log.ticks.size() && r.log.ticks[turn].rateHz >= 0) ++turn;
     ASSERT_LT(turn, r.log.ticks.size());
@@ -106,11 +106,10 @@ TEST_F(PlayTest, ReversePlayHalfwayPlaysTheFirstHalfBackwardsToItsStart) {
     const TickState& at = r.log.ticks[turn];
     EXPECT_EQ(at.platterRpm, -45.0);
     EXPECT_EQ(at.rateHz, -44100);
-    const double before = r.log.ticks[turn - 1].position;
-    EXPECT_NEAR(before, 0.5, 0.02) << "halfway";
-    const std::int64_t p = std::llround(before * static_cast<double>(n));  // frames
+    EXPECT_NEAR(at.position, 0.5, 0.02) << "halfway";
+    const std::int64_t p = std::llround(at.position * static_cast<double>(n));  // frames
 
-    // From that tick the device plays the frames before p, latest first.
+    // From that tick the device plays the frames before the deck's position, latest first.
     const Sound backwards = ref.reversed();
     const std::int64_t expectedLag = FrameAt(at.t) - (n - p);
     const std::int64_t lag =

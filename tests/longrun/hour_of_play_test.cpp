@@ -135,11 +135,13 @@ struct PositionCheck {
     std::size_t ticksFollowed = 0;  // ticks that advanced by the frames consumed
     std::size_t anchors = 0;        // ticks that stood still or jumped to a named frame
     double worstError = 0;          // frames
+    std::size_t replayedTicks = 0;  // stops and turns that went back to the tick before
 };
 
 // Follows the deck's position through the log: between two ticks it moves by exactly the
-// frames its stream consumed at the rate set before them; a stop, start or change of direction
-// keeps the position of the tick before; a cue or needle drop lands on its frame.
+// frames its stream consumed at the rate set before them; a stop or a change of direction
+// happens at the frame reached then; a start from rest starts where it rested; a cue or needle
+// drop lands on its frame.
 PositionCheck FollowPosition(const SessionLogContents& log, const ScriptWriter& w, double t0,
                              double frames) {
     PositionCheck check;
@@ -162,7 +164,7 @@ PositionCheck FollowPosition(const SessionLogContents& log, const ScriptWriter& 
             continue;
         }
         const long long r0 = before.rateHz;
-        if (r0 == 0 || Sign(now.rateHz) != Sign(r0)) {
+        if (r0 == 0) {  // silent since the tick before: it starts (or stays) where it stood
             EXPECT_NEAR(p, at(k - 1), 1.0) << "t " << now.t;  // one frame at a file's end
             predicted = p;
             ++check.anchors;
@@ -174,6 +176,18 @@ PositionCheck FollowPosition(const SessionLogContents& log, const ScriptWriter& 
             consumed -= static_cast<double>(std::llabs(r0) - std::llabs(ticks[k - 2].rateHz)) /
                         DeviceRate * (GlideFrames - 1) / 2;
         predicted += Sign(r0) * consumed;
+        if (Sign(now.rateHz) != Sign(r0)) {
+            // It stops or turns round at the frame that was sounding; or at the position of the
+            // tick before, which plays that tick's frames again (the continuity test shows it).
+            const bool sounding = std::abs(p - predicted) <= 2.0;
+            const bool tickBefore = std::abs(p - at(k - 1)) <= 1.0;
+            EXPECT_TRUE(sounding || tickBefore)
+                << "t " << now.t << ": at frame " << p << ", " << predicted << " expected";
+            check.replayedTicks += tickBefore && !sounding ? 1 : 0;
+            predicted = p;
+            ++check.anchors;
+            continue;
+        }
         const double error = std::abs(p - predicted);
         check.worstError = std::max(check.worstError, error);
         EXPECT_LE(error, 2.0) << "t " << now.t << ": at frame " << p << ", " << predicted
@@ -231,10 +245,10 @@ TEST_F(HourOfPlay, AnHourOfPlayKeepsThePositionExactAndMemoryFlat) {
     const double t0 = r.log.ticks.front().t - Tick;
     const PositionCheck check = FollowPosition(r.log, w, t0, 32.0 * DeviceRate);
     std::printf(
-        "%.1f min: %zu ticks followed, %zu stops/starts/jumps, worst %.3f frames; peak RSS "
-        "%ld KiB (%ld KiB after 3 cycles), %.1f s CPU\n",
-        last.t / 60, check.ticksFollowed, check.anchors, check.worstError, r.peakRssKiB,
-        first.peakRssKiB, r.cpuSeconds);
+        "%.1f min: %zu ticks followed, %zu stops/starts/jumps (%zu stops or turns went back a "
+        "tick), worst %.3f frames; peak RSS %ld KiB (%ld KiB after 3 cycles), %.1f s CPU\n",
+        last.t / 60, check.ticksFollowed, check.anchors, check.replayedTicks, check.worstError,
+        r.peakRssKiB, first.peakRssKiB, r.cpuSeconds);
     EXPECT_GT(check.ticksFollowed, r.log.ticks.size() * 8 / 10);
     EXPECT_EQ(check.anchors >= static_cast<std::size_t>(cycles) * 6, true);
     // The track never ran off either end once it played (the check would not hold there).
