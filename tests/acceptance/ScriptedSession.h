@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "acceptance/SessionLogReader.h"
-#include "acceptance/Sound.h"
+// Named from this folder, so that the benchmarks can use it too.
+#include "SessionLogReader.h"
+#include "Sound.h"
 
 extern char** environ;
 
@@ -43,8 +45,11 @@ inline std::string Quoted(const std::string& path) {
 struct SessionResult {
     int exitCode = -1;  // -1: ended by a signal
     int signal = 0;
+    // The child's peak memory as the kernel counts it: at least that of the process that
+    // started it, whose memory the child shares until it runs the program.
     long peakRssKiB = 0;
     double cpuSeconds = 0;
+    double wallSeconds = 0;
     std::string stdoutText;
     std::string stderrText;
     bool rendered = false;
@@ -103,7 +108,8 @@ class ScriptedSession {
         return r;
     }
 
-    // Runs the program with these arguments, TEMP set to this session's folder; waits for it.
+    // Runs a program (found on PATH unless the name has a slash) with these arguments, TEMP set
+    // to this session's folder; waits for it.
     SessionResult spawn(const std::vector<std::string>& args) {
         SessionResult r;
         const std::string outPath = (folder_ / "stdout.txt").string();
@@ -124,7 +130,9 @@ class ScriptedSession {
         for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const auto started = std::chrono::steady_clock::now();
+        const int spawned =
+            posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             r.stderrText = "cannot start " + args[0] + ": " + std::strerror(spawned);
@@ -134,6 +142,8 @@ class ScriptedSession {
         struct rusage usage {};
         while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
+        r.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
         r.peakRssKiB = usage.ru_maxrss;
