@@ -97,7 +97,7 @@ double MixerSinad(sound::Device& device, double hz, double ratio) {
     std::vector<double> left(played.size() / 2);
     for (size_t i = 0; i < left.size(); ++i) left[i] = played[2 * i];
     const double step =
-        std::round(static_cast<double>(hzPlayed) * 4294967296.0 / Rate) / 4294967296.0;
+        std::ceil(static_cast<double>(hzPlayed) * 4294967296.0 / Rate) / 4294967296.0;
     return Sinad(left, 2.0 * Pi * hz / Rate * step);
 }
 

@@ -15,9 +15,10 @@ constexpr double PhaseUnit = 4294967296.0;  // the fixed-point read position: 32
 // at the fastest speed (100000 Hz into 44100 Hz is 2.27 frames per frame).
 constexpr std::uint32_t TailFrames = 2 * Reach + DeclickFrames * 3;
 
-// Input frames per output frame at `hz`, rounded to the nearest 1/2^32.
+// Input frames per output frame at `hz`, rounded up to the next 1/2^32: a whole second of
+// output then consumes exactly `hz` frames (the excess stays below a frame for 27 hours).
 std::uint64_t StepFor(std::uint32_t hz) {
-    return ((static_cast<std::uint64_t>(hz) << 32) + DeviceRate / 2) / DeviceRate;
+    return ((static_cast<std::uint64_t>(hz) << 32) + DeviceRate - 1) / DeviceRate;
 }
 
 }  // namespace
