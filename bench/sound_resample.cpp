@@ -1,12 +1,12 @@
 // Resampling quality of the mixer, measured through the real buffer operations on the manual
 // output: a 1 kHz and a 10 kHz sine (16-bit, 44100 Hz) played at 0.80, 0.92, 1.04, 1.08 and
 // 1.25 times their rate; the signal-to-noise-and-distortion of the output, worst over the
-// ratios. The same sines through libsamplerate's variable-ratio sinc converters are printed
-// beside it, with the CPU each takes, for comparison.
+// ratios. The same sines through libsamplerate's sinc converters are printed beside it, with
+// the CPU each takes on the mixer's workload, for comparison.
 #include <samplerate.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -101,12 +101,7 @@ double MixerSinad(sound::Device& device, double hz, double ratio) {
     return Sinad(left, 2.0 * Pi * hz / Rate * step);
 }
 
-struct SrcFigures {
-    double sinad;
-    double cpuPercent;
-};
-
-SrcFigures SamplerateSinad(int converter, double hz, double ratio) {
+double SamplerateSinad(int converter, double hz, double ratio) {
     const int frames = Rate * 3;
     const std::vector<std::int16_t> sine = Sine(hz, frames);
     std::vector<float> in(sine.begin(), sine.end());
@@ -120,16 +115,54 @@ SrcFigures SamplerateSinad(int converter, double hz, double ratio) {
     data.data_out = out.data();
     data.output_frames = static_cast<long>(out.size());
     data.src_ratio = 1.0 / ratio;
-    const auto t0 = std::chrono::steady_clock::now();
     src_process(state, &data);
-    const auto t1 = std::chrono::steady_clock::now();
     src_delete(state);
     std::vector<double> x;
     for (long i = 4096; i < 4096 + Rate && i < data.output_frames_gen; ++i)
         x.push_back(std::nearbyint(std::clamp(out[i] * 32768.0f, -32768.0f, 32767.0f)));
-    const double seconds = std::chrono::duration<double>(t1 - t0).count();
-    const double outSeconds = static_cast<double>(data.output_frames_gen) / Rate;
-    return {Sinad(x, 2.0 * Pi * hz / Rate * ratio), 100.0 * seconds / outSeconds};
+    return Sinad(x, 2.0 * Pi * hz / Rate * ratio);
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// The mixer's CPU workload through libsamplerate: stereo, 512 output frames per call, the
+// ratio changing every 33 ms between 0.9 and 1.1. Percent of one core.
+double SamplerateCpu(int converter) {
+    constexpr int Seconds = 20;
+    std::vector<float> ring(2 * 176400);
+    for (size_t i = 0; i < ring.size(); ++i)
+        ring[i] = static_cast<float>((i * 7919) % 20000) / 40000.0f;
+    int error = 0;
+    SRC_STATE* state = src_new(converter, 2, &error);
+    std::vector<float> out(2 * 512);
+    size_t readAt = 0;
+    long done = 0, nextChange = 0;
+    int tick = 0;
+    double ratio = 1.0, cpu = 0.0;
+    while (done < static_cast<long>(Rate) * Seconds) {
+        if (done >= nextChange) {
+            ratio = 1.0 + 0.1 * std::sin(tick++ * 0.05);
+            nextChange += 1455;
+        }
+        SRC_DATA data{};
+        const size_t avail = std::min<size_t>(2048, ring.size() / 2 - readAt);
+        data.data_in = &ring[2 * readAt];
+        data.input_frames = static_cast<long>(avail);
+        data.data_out = out.data();
+        data.output_frames = 512;
+        data.src_ratio = 1.0 / ratio;
+        const double t0 = ThreadCpuSeconds();
+        src_process(state, &data);
+        cpu += ThreadCpuSeconds() - t0;
+        readAt = (readAt + static_cast<size_t>(data.input_frames_used)) % (ring.size() / 2);
+        done += data.output_frames_gen;
+    }
+    src_delete(state);
+    return 100.0 * cpu / Seconds;
 }
 
 }  // namespace
@@ -156,17 +189,15 @@ int main() {
     };
     for (Named c : {Named{SRC_SINC_FASTEST, "fastest"}, Named{SRC_SINC_MEDIUM_QUALITY, "medium"},
                     Named{SRC_SINC_BEST_QUALITY, "best"}}) {
-        double w1 = 1e9, w10 = 1e9, cpu = 0.0;
+        double w1 = 1e9, w10 = 1e9;
         for (double ratio : Ratios) {
-            const SrcFigures a = SamplerateSinad(c.converter, 1000.0, ratio);
-            const SrcFigures b = SamplerateSinad(c.converter, 10000.0, ratio);
-            w1 = std::min(w1, a.sinad);
-            w10 = std::min(w10, b.sinad);
-            cpu = std::max({cpu, a.cpuPercent, b.cpuPercent});
+            w1 = std::min(w1, SamplerateSinad(c.converter, 1000.0, ratio));
+            w10 = std::min(w10, SamplerateSinad(c.converter, 10000.0, ratio));
         }
         std::printf("figure libsamplerate_sinc_%s_snr_1k_db %.1f dB\n", c.name, w1);
         std::printf("figure libsamplerate_sinc_%s_snr_10k_db %.1f dB\n", c.name, w10);
-        std::printf("figure libsamplerate_sinc_%s_cpu_percent_mono %.2f %%\n", c.name, cpu);
+        std::printf("figure libsamplerate_sinc_%s_cpu_percent %.2f %%\n", c.name,
+                    SamplerateCpu(c.converter));
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "audio/DeckPlayer.h"
 
+#include <algorithm>
+
 #include "audio/PcmStream.h"
 #include "audio/Truncate.h"
 
@@ -135,8 +137,15 @@ bool DeckPlayer::setSpeed(float rpm) {
 
 double DeckPlayer::position() const {
     if (!forwardStream_ || !reverseStream_ || lengthBytes_ == 0) return 0.0;
-    const std::uint32_t p = forwardLive_ ? forwardStream_->bytePosition()
-                                         : lengthBytes_ - reverseStream_->bytePosition();
+    // A reversed file longer than the forward one would put its stream past lengthBytes_: that
+    // counts as the start of the track, not as a wrapped-around offset.
+    std::uint32_t p = 0;
+    if (forwardLive_) {
+        p = std::min(forwardStream_->bytePosition(), lengthBytes_);
+    } else {
+        const std::uint32_t back = reverseStream_->bytePosition();
+        p = back < lengthBytes_ ? lengthBytes_ - back : 0;
+    }
     return static_cast<double>(p) / static_cast<double>(lengthBytes_);
 }
 

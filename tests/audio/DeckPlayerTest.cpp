@@ -327,6 +327,23 @@ TEST_F(Deck, AnEmptyTrackHasNoLengthAndNoPosition) {
     EXPECT_FALSE(deck.isSounding());
 }
 
+TEST_F(Deck, FilesOfDifferentLengthsKeepThePositionInTheTrack) {
+    // The reversed file is longer than the length the deck was given.
+    const std::string f = write("F.TMP", FrameCoded(10000));
+    const std::string r = write("R.TMP", Reversed(FrameCoded(30000)));
+    ASSERT_TRUE(deck.open(f, r, 40000, 44100, 16, 2));
+    deck.setSpeed(0.0f);
+    deck.start();
+    for (float speed : {45.0f, -45.0f, -45.0f, 45.0f, -45.0f}) {
+        for (int t = 0; t < 20; ++t) {
+            tick(speed);
+            ASSERT_GE(deck.position(), 0.0);
+            ASSERT_LE(deck.position(), 1.0);
+        }
+        deck.setPosition(0.9f);
+    }
+}
+
 TEST_F(Deck, ANewTrackAfterBackwardPlayStartsForwardFromItsStart) {
     load(100000);
     tick(45.0f, 10);
