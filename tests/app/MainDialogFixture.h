@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "deck/DeckGeometry.h"
 #include "deck/FrameClock.h"
 #include "deck/Platter.h"
+#include "deck/RecordImage.h"
 #include "platform/sim/SimFrontEnd.h"
 #include "platform/ui/Dialog.h"
 
@@ -57,9 +59,13 @@ inline void ResetDeckRecords() {
     tapTempo = TapTempo{};
     MouseCapture::holdCount = 0;
     deckGeometry = DeckGeometry{};
+    recordBitmap.reset();
     commandLine.clear();
     DeleteDialogFonts();
+    // A player as the program starts with: never opened (close() keeps the last format).
     deckPlayer.close();
+    deckPlayer.~DeckPlayer();
+    new (&deckPlayer) DeckPlayer();
 }
 
 // A folder of this test's own under the system's temporary folder, removed at the end.
@@ -128,6 +134,15 @@ struct MainDialogFixture {
         deckPlayer.setSpeed(0.0f);
         deckPlayer.start();
         platter.cuePoint = 0.0f;
+    }
+
+    // The demo record the repository ships (32 s of stereo MP3), copied into the test's
+    // folder under the given name.
+    std::string demoTrack(const std::string& name = "demo.mp3") {
+        const auto to = folder.path() / name;
+        std::filesystem::copy_file(std::filesystem::path(REZO77_SOURCE_DIR) / "resources/demo.mp3",
+                                   to, std::filesystem::copy_options::overwrite_existing);
+        return to.string();
     }
 
     // Lets n ticks of the deck timer pass.
