@@ -1,0 +1,21 @@
+#include "platform/sys/NewFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sys {
+
+std::FILE* CreateNewFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return nullptr;
+    // O_EXCL fails on anything that appears at the path between the unlink and here, a
+    // dangling link included.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace sys
