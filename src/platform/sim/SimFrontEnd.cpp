@@ -14,9 +14,11 @@ namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
 // What one read of the tick count costs: the work of one pass of a loop that waits on it.
 constexpr std::int64_t TickReadCostNs = 100'000;
+constexpr std::int64_t OutputRate = 44100;  // frames per second of every sound device
 }  // namespace
 
 SimFrontEnd::SimFrontEnd() {
+    sound_ = &sound::UseManualOutput();
     clock_.setTickReadCostNs(TickReadCostNs);
     clock_.setAdvanceListener([this](std::int64_t nowNs) { timePassed(nowNs); });
     previousClock_ = sys::SetClock(&clock_);
@@ -48,6 +50,7 @@ SimFrontEnd::~SimFrontEnd() {
     ui::SetMessageBoxHandler(std::move(previousHandler_));
     sys::SetLockSpace(previousLocks_);
     sys::SetClock(previousClock_);
+    sound::UseSystemOutput();
     if (dialog_ != nullptr && dialog_->frontEnd() == this) dialog_->setFrontEnd(nullptr);
 }
 
@@ -103,6 +106,13 @@ void SimFrontEnd::addTimeListener(std::function<void(std::int64_t)> listener) {
 
 void SimFrontEnd::timePassed(std::int64_t nowNs) {
     nowNs_.store(nowNs);
+    // The sound devices play what this much time holds, to the frame.
+    const auto due =
+        static_cast<std::uint64_t>(static_cast<__int128>(nowNs) * OutputRate / 1'000'000'000);
+    if (due > framesPulled_) {
+        sound_->pull(static_cast<std::size_t>(due - framesPulled_));
+        framesPulled_ = due;
+    }
     for (auto& listener : timeListeners_) listener(nowNs);
     for (;;) {
         auto due = scheduled_.end();
