@@ -1,24 +1,186 @@
-// Placeholder: a deck with no track. Replaced by the real player.
 #include "audio/DeckPlayer.h"
 
-class PcmStream {};
+#include "audio/PcmStream.h"
+#include "audio/Truncate.h"
 
 DeckPlayer deckPlayer;
 
+namespace {
+
+// Playback rates the deck never asks the sound platform for: smaller magnitudes are silence,
+// larger ones are clamped.
+constexpr std::int32_t SilenceBelowHz = 100;
+constexpr std::int32_t CeilingHz = 100000;
+
+}  // namespace
+
 DeckPlayer::DeckPlayer() = default;
-DeckPlayer::~DeckPlayer() = default;
-bool DeckPlayer::open(const std::string&, const std::string&, std::uint32_t, std::uint32_t,
-                      std::uint32_t, std::uint32_t) {
+
+DeckPlayer::~DeckPlayer() {
+    close();
+}
+
+bool DeckPlayer::open(const std::string& forwardPath, const std::string& reversePath,
+                      std::uint32_t lengthBytes, std::uint32_t sampleRate,
+                      std::uint32_t bitsPerSample, std::uint32_t channels) {
+    close();
+    // A stream that fails to be created stays silent and fails its operations; the deck runs on.
+    forwardStream_ = std::make_unique<PcmStream>();
+    forwardStream_->create(forwardPath, sampleRate, bitsPerSample, channels);
+    reverseStream_ = std::make_unique<PcmStream>();
+    reverseStream_->create(reversePath, sampleRate, bitsPerSample, channels);
+    bitsPerSample_ = bitsPerSample;
+    lengthBytes_ = lengthBytes;
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+    blockAlign_ = (bitsPerSample / 8) * channels;
+    forwardStream_->seek(0);
+    reverseStream_->seek(lengthBytes);
+    rateHz_ = static_cast<std::int32_t>(sampleRate);
     return true;
 }
-bool DeckPlayer::close() { return true; }
-bool DeckPlayer::start() { return false; }
-bool DeckPlayer::stop() { return true; }
-bool DeckPlayer::isStarted() const { return started_; }
-bool DeckPlayer::isSounding() const { return false; }
-bool DeckPlayer::setSpeed(float) { return true; }
-double DeckPlayer::position() const { return 0.0; }
-bool DeckPlayer::setPosition(float) { return false; }
-bool DeckPlayer::setPan(float) { return false; }
-double DeckPlayer::lengthSeconds() const { return 0.0; }
-bool DeckPlayer::service() { return true; }
+
+bool DeckPlayer::close() {
+    stop();
+    if (forwardStream_) forwardStream_->destroy();
+    forwardStream_.reset();
+    if (reverseStream_) reverseStream_->destroy();
+    reverseStream_.reset();
+    return true;
+}
+
+bool DeckPlayer::start() {
+    if (!forwardStream_ || !reverseStream_) return false;
+    if (started_) return true;
+    startLiveStream();
+    started_ = true;
+    return true;
+}
+
+bool DeckPlayer::stop() {
+    if (forwardStream_) forwardStream_->stop();
+    if (reverseStream_) reverseStream_->stop();
+    started_ = false;
+    return true;
+}
+
+bool DeckPlayer::isStarted() const {
+    return started_;
+}
+
+bool DeckPlayer::isSounding() const {
+    return (forwardStream_ && forwardStream_->isPlaying()) ||
+           (reverseStream_ && reverseStream_->isPlaying());
+}
+
+std::uint32_t DeckPlayer::mirrorOf(const PcmStream& live) const {
+    std::uint32_t p = live.bytePosition();
+    // At least one frame: the newly live stream starts one frame short of its file's end.
+    if (p < blockAlign_) p = blockAlign_;
+    return lengthBytes_ - p;
+}
+
+bool DeckPlayer::setSpeed(float rpm) {
+    std::int32_t r = TruncToInt32(static_cast<double>(rpm) / static_cast<double>(referenceRpm_) *
+                                  static_cast<double>(static_cast<std::int32_t>(sampleRate_)));
+    if (r > -SilenceBelowHz && r < SilenceBelowHz)
+        r = 0;
+    else if (r > CeilingHz)
+        r = CeilingHz;
+    else if (r < -CeilingHz)
+        r = -CeilingHz;
+
+    if (!started_ || r == rateHz_) {
+        rateHz_ = r;
+        return true;
+    }
+    if (r > 0) {
+        forwardStream_->setFrequency(static_cast<std::uint32_t>(r));
+        if (forwardLive_ && rateHz_ != 0) {
+            rateHz_ = r;
+            return true;
+        }
+        // From backward play or from silence: on at the mirror of the reversed stream.
+        forwardStream_->seek(mirrorOf(*reverseStream_));
+        forwardStream_->play();
+        reverseStream_->stop();
+        rateHz_ = r;
+        forwardLive_ = true;
+        return true;
+    }
+    if (r < 0) {
+        reverseStream_->setFrequency(static_cast<std::uint32_t>(-r));
+        if (!forwardLive_ && rateHz_ != 0) {
+            rateHz_ = r;
+            return true;
+        }
+        reverseStream_->seek(mirrorOf(*forwardStream_));
+        reverseStream_->play();
+        forwardStream_->stop();
+        rateHz_ = r;
+        forwardLive_ = false;
+        return true;
+    }
+    // Silence: the live stream stops and the other one is parked at its mirror.
+    if (forwardLive_) {
+        reverseStream_->seek(mirrorOf(*forwardStream_));
+        forwardStream_->stop();
+    } else {
+        forwardStream_->seek(mirrorOf(*reverseStream_));
+        reverseStream_->stop();
+    }
+    rateHz_ = 0;
+    return true;
+}
+
+double DeckPlayer::position() const {
+    if (!forwardStream_ || !reverseStream_ || lengthBytes_ == 0) return 0.0;
+    const std::uint32_t p = forwardLive_ ? forwardStream_->bytePosition()
+                                         : lengthBytes_ - reverseStream_->bytePosition();
+    return static_cast<double>(p) / static_cast<double>(lengthBytes_);
+}
+
+bool DeckPlayer::setPosition(float fraction) {
+    if (!forwardStream_ || !reverseStream_) return false;
+    if (fraction < 0.0f)
+        fraction = 0.0f;
+    else if (fraction > 1.0f)
+        fraction = 1.0f;
+    std::uint32_t p = static_cast<std::uint32_t>(
+        TruncToInt32(static_cast<double>(static_cast<std::uint64_t>(lengthBytes_)) *
+                     static_cast<double>(fraction)));
+    if (blockAlign_ != 0) p -= p % blockAlign_;
+    forwardStream_->seek(p);
+    reverseStream_->seek(lengthBytes_ - p);
+    // The live stream ran to its file's end and stopped itself: the seek brings it back.
+    if (started_ && !isSounding()) startLiveStream();
+    return true;
+}
+
+void DeckPlayer::startLiveStream() {
+    if (forwardLive_ && rateHz_ >= SilenceBelowHz) {
+        forwardStream_->setFrequency(static_cast<std::uint32_t>(rateHz_));
+        forwardStream_->play();
+    } else if (!forwardLive_ && rateHz_ <= -SilenceBelowHz) {
+        reverseStream_->setFrequency(static_cast<std::uint32_t>(-rateHz_));
+        reverseStream_->play();
+    }
+}
+
+bool DeckPlayer::setPan(float pan) {
+    if (!forwardStream_ || !reverseStream_) return false;
+    forwardStream_->setPan(pan);
+    reverseStream_->setPan(pan);
+    return true;
+}
+
+double DeckPlayer::lengthSeconds() const {
+    if (blockAlign_ == 0 || sampleRate_ == 0) return 0.0;
+    return static_cast<double>(lengthBytes_) / blockAlign_ / sampleRate_;
+}
+
+bool DeckPlayer::service() {
+    if (forwardStream_) forwardStream_->service();
+    if (reverseStream_) reverseStream_->service();
+    return true;
+}

@@ -9,7 +9,7 @@
 class PcmStream;
 
 class DeckPlayer {
-public:
+  public:
     DeckPlayer();
     ~DeckPlayer();
     DeckPlayer(const DeckPlayer&) = delete;
@@ -34,7 +34,12 @@ public:
     std::uint32_t sampleRate() const { return sampleRate_; }
     float referenceRpm() const { return referenceRpm_; }
 
-private:
+  private:
+    // lengthBytes_ minus the live stream's position, taken as at least one frame.
+    std::uint32_t mirrorOf(const PcmStream& live) const;
+    // Plays the stream of the live direction when the rate there is audible.
+    void startLiveStream();
+
     std::unique_ptr<PcmStream> forwardStream_;
     std::unique_ptr<PcmStream> reverseStream_;
     std::uint32_t lengthBytes_ = 0;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sound/Sound.h"
+
 namespace ui {
 class Dialog;
 }
@@ -22,7 +24,7 @@ struct SoundDeviceEntry {
 
 // Devices in the reverse of the order the platform reported them (added at the front).
 class SoundDeviceList {
-public:
+  public:
     SoundDeviceList() = default;
     ~SoundDeviceList() { clear(); }
     SoundDeviceList(const SoundDeviceList&) = delete;
@@ -35,7 +37,7 @@ public:
     // Adds one device at the front (the enumeration callback); false when it cannot.
     bool add(const char* description, const char* module, const SoundDeviceGuid* guid);
 
-private:
+  private:
     std::unique_ptr<SoundDeviceEntry> head_;
     std::uint32_t count_ = 0;
 };
@@ -44,6 +46,12 @@ struct SoundDeviceTarget {
     ui::Dialog* window = nullptr;
     const SoundDeviceGuid* deviceGuid = nullptr;  // none: the default device
 };
+
+// The open device, module state: the window it was opened for, the device (none while closed)
+// and its primary buffer (none while closed). The streams make their buffers on soundDevice.
+extern ui::Dialog* soundWindow;
+extern sound::Device soundDevice;
+extern sound::SoundBuffer primaryBuffer;
 
 bool OpenSoundDevice(const SoundDeviceTarget& target);
 bool CloseSoundDevice();

@@ -1,0 +1,119 @@
+#include "platform/sound/ManualOutput.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/sound/Mixer.h"
+#include "platform/sound/Output.h"
+#include "platform/sound/WavFile.h"
+
+namespace sound {
+
+namespace {
+
+std::atomic<bool> gManualSelected{false};
+
+// The device's end of the manual output: attached while the device is open.
+class ManualAttachment : public Output {
+  public:
+    explicit ManualAttachment(std::shared_ptr<Mixer> mixer) : mixer_(mixer.get()) {
+        TheManualOutput().attach(std::move(mixer));
+    }
+    ~ManualAttachment() override { TheManualOutput().detach(mixer_); }
+
+  private:
+    const Mixer* mixer_;
+};
+
+Result ListDefault(EnumerateCallback callback, void* context) {
+    callback(nullptr, DefaultDeviceDescription, "manual", context);
+    return DS_OK;
+}
+
+Result OpenManual(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<Output>* out) {
+    if (guid != nullptr) return DSERR_NODRIVER;  // it has the default device only
+    *out = std::make_unique<ManualAttachment>(std::move(mixer));
+    return DS_OK;
+}
+
+}  // namespace
+
+const OutputDriver ManualOutputDriver = {"manual", ListDefault, OpenManual};
+
+void ManualOutput::pull(std::size_t frames, std::int16_t* out) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (mixer_)
+        mixer_->render(out, frames);
+    else
+        std::fill_n(out, frames * DeviceChannels, std::int16_t{0});
+    if (keep_) kept_.insert(kept_.end(), out, out + frames * DeviceChannels);
+    pulled_ += frames;
+}
+
+std::vector<std::int16_t> ManualOutput::pull(std::size_t frames) {
+    std::vector<std::int16_t> out(frames * DeviceChannels);
+    pull(frames, out.data());
+    return out;
+}
+
+void ManualOutput::keep(bool on) {
+    std::lock_guard<std::mutex> lock(m_);
+    keep_ = on;
+}
+
+std::vector<std::int16_t> ManualOutput::kept() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return kept_;
+}
+
+void ManualOutput::clearKept() {
+    std::lock_guard<std::mutex> lock(m_);
+    kept_.clear();
+}
+
+bool ManualOutput::writeWav(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(m_);
+    return WriteWavFile(path, kept_.data(), kept_.size() / DeviceChannels, DeviceChannels,
+                        DeviceRate);
+}
+
+std::uint64_t ManualOutput::framesPulled() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return pulled_;
+}
+
+bool ManualOutput::attached() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return mixer_ != nullptr;
+}
+
+void ManualOutput::attach(std::shared_ptr<Mixer> mixer) {
+    std::lock_guard<std::mutex> lock(m_);
+    mixer_ = std::move(mixer);
+}
+
+void ManualOutput::detach(const Mixer* mixer) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (mixer_.get() == mixer) mixer_.reset();
+}
+
+ManualOutput& TheManualOutput() {
+    // Never destroyed: devices and buffers may outlive other statics at exit.
+    static ManualOutput* output = new ManualOutput;
+    return *output;
+}
+
+ManualOutput& UseManualOutput() {
+    gManualSelected = true;
+    return TheManualOutput();
+}
+
+void UseSystemOutput() {
+    gManualSelected = false;
+}
+
+bool ManualOutputSelected() {
+    return gManualSelected;
+}
+
+}  // namespace sound

@@ -1,0 +1,78 @@
+#pragma once
+// The software mixer behind the sound buffers: each playing buffer is read from its ring at
+// its own frequency, resampled to the device rate, panned, faded in and out where it would
+// otherwise step, summed and clipped to 16 bits.
+//
+// Threads: render() runs in the output's audio thread (or in the thread that pulls the manual
+// output); everything else is called by the sound buffers on the UI thread. One mutex guards
+// all of it and is held for one render block or one short update.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace sound {
+
+// The device's mixing format: the primary format the program asks for.
+constexpr std::uint32_t DeviceRate = 44100;
+constexpr std::uint32_t DeviceChannels = 2;
+// Length of the declick ramps (start, stop, cursor jump): about 2.9 ms.
+constexpr std::uint32_t DeclickFrames = 128;
+// Time a new frequency takes to be reached (10 ms), so the ratio never steps.
+constexpr std::uint32_t GlideFrames = 441;
+
+class Mixer {
+  public:
+    struct Voice;
+
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // A silent, stopped voice for a ring of `frames` frames (at least 1) of 1 or 2 channels,
+    // at `frequency` Hz. Throws std::bad_alloc when the ring cannot be allocated.
+    Voice* addVoice(std::uint32_t channels, std::uint32_t frames, std::uint32_t frequency);
+    // Removes the voice (a playing one fades out); the pointer is dead afterwards.
+    void removeVoice(Voice* voice);
+
+    // Copies samples (interleaved, 16-bit) into the ring from sample index firstSample on.
+    void write(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
+               std::uint32_t count);
+    // Starts playing at the cursor with a fade-in; looping, or once to the ring's end.
+    void play(Voice* voice, bool looping);
+    // Stops: the cursor stays where it is and what was sounding fades out.
+    void stop(Voice* voice);
+    bool playing(const Voice* voice) const;
+    bool looping(const Voice* voice) const;
+    // The play cursor in frames; moving it while playing crossfades old and new sound.
+    std::uint32_t cursor(const Voice* voice) const;
+    void setCursor(Voice* voice, std::uint32_t frame);
+    // Glides to the new frequency while playing; takes it at once while stopped.
+    void setFrequency(Voice* voice, std::uint32_t hz);
+    // Channel gains of the pan (linear); glides while playing.
+    void setGains(Voice* voice, float left, float right);
+    // Input frames consumed since the voice was made.
+    std::uint64_t consumed(const Voice* voice) const;
+
+    // Mixes the next `frames` frames (stereo, interleaved) into out.
+    void render(std::int16_t* out, std::size_t frames);
+
+  private:
+    struct Tail;
+    static constexpr int MaxTails = 16;
+    static constexpr std::size_t BlockFrames = 512;
+
+    void fadeOut(Voice* voice);  // m_ held
+    void mixVoice(Voice* voice, float* acc, std::size_t frames);
+    void mixTail(Tail* tail, float* acc, std::size_t frames);
+
+    mutable std::mutex m_;
+    std::vector<std::unique_ptr<Voice>> voices_;
+    std::unique_ptr<Tail[]> tails_;
+    std::array<float, BlockFrames * DeviceChannels> acc_{};
+};
+
+}  // namespace sound

@@ -1,0 +1,73 @@
+// The null output: renders the mixer in real time and throws the sound away, so that the
+// buffers' cursors go on moving as if a device played them. Used only when asked for: in place
+// of an output whose device went away.
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/Mixer.h"
+#include "platform/sound/Output.h"
+
+namespace sound {
+
+namespace {
+
+class NullOutput : public Output {
+  public:
+    explicit NullOutput(std::shared_ptr<Mixer> mixer)
+        : mixer_(std::move(mixer)), thread_([this] { run(); }) {}
+
+    ~NullOutput() override {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+  private:
+    // Audio thread: every 10 ms, the frames that the clock says are due.
+    void run() {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        std::uint64_t done = 0;
+        std::vector<std::int16_t> block;
+        std::unique_lock<std::mutex> lock(m_);
+        while (!quit_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return quit_; });
+            if (quit_) break;
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            const std::uint64_t due =
+                static_cast<std::uint64_t>(elapsed.count()) * DeviceRate / 1000000;
+            if (due <= done) continue;
+            const std::size_t frames = static_cast<std::size_t>(due - done);
+            block.resize(frames * DeviceChannels);
+            mixer_->render(block.data(), frames);
+            done = due;
+        }
+    }
+
+    std::shared_ptr<Mixer> mixer_;
+    std::mutex m_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+Result ListNone(EnumerateCallback, void*) {
+    return DS_OK;
+}
+
+Result OpenNull(const Guid*, std::shared_ptr<Mixer> mixer, std::unique_ptr<Output>* out) {
+    *out = std::make_unique<NullOutput>(std::move(mixer));
+    return DS_OK;
+}
+
+}  // namespace
+
+const OutputDriver NullOutputDriver = {"null", ListNone, OpenNull};
+
+}  // namespace sound

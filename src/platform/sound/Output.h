@@ -1,0 +1,54 @@
+#pragma once
+// The contract between the sound system and its outputs, stated once.
+//
+// An output plays one device's mixer on something. It is opened on the UI thread for a device
+// id (null: the system's default output) and from then on calls Mixer::render from its own
+// thread (SDL, null) or from the thread that pulls it (manual), always 44100 Hz, 2 channels,
+// 16 bits, in blocks of any size. Destroying it (UI thread) stops the calls: after the
+// destructor returns the mixer is never called again by it.
+//
+// The drivers are listed in one ordered table: SDL first (the default), then manual (only when
+// UseManualOutput() selected it), then null (only when asked for: in place of an output whose
+// device went away, so the buffers go on moving in silence).
+#include <memory>
+
+#include "platform/sound/Sound.h"
+
+namespace sound {
+
+class Mixer;
+
+class Output {
+  public:
+    virtual ~Output() = default;
+    // True once the device has gone away (unplugged, server gone). UI thread; polled.
+    virtual bool lost() const { return false; }
+};
+
+struct OutputDriver {
+    const char* name;
+    // Lists the devices: first the default (no id), then one callback per device with a
+    // name-made id. Nothing when the output has no driver at all. UI thread.
+    Result (*list)(EnumerateCallback callback, void* context);
+    // Opens the device (null id: the default) on the mixer. UI thread.
+    Result (*open)(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<Output>* out);
+};
+
+extern const OutputDriver SdlOutputDriver;
+extern const OutputDriver ManualOutputDriver;
+extern const OutputDriver NullOutputDriver;
+
+// The ordered table: SDL, manual, null.
+extern const OutputDriver* const OutputDrivers[3];
+
+// How the list names the system's default output.
+constexpr const char* DefaultDeviceDescription = "Default output";
+
+// A 16-byte device id made from a device name (the same name gives the same id).
+Guid DeviceIdFromName(const char* name);
+
+// For tests of the device's handling of a lost output: the next CreateDevice opens on this
+// driver instead of the selected one (null: back to normal).
+void OverrideNextOutput(const OutputDriver* driver);
+
+}  // namespace sound

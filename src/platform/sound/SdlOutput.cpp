@@ -1,0 +1,133 @@
+// The SDL2 output: the real one (PipeWire, PulseAudio, ALSA, JACK; SDL's dummy and disk
+// drivers too). SDL's audio thread calls back for each device buffer of about 10 ms.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sound/Mixer.h"
+#include "platform/sound/Output.h"
+#include "platform/sys/DebugOutput.h"
+
+namespace sound {
+
+namespace {
+
+// SDL's audio subsystem, held for as long as the object lives.
+class SdlAudio {
+  public:
+    SdlAudio() {
+        SDL_SetMainReady();
+        ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    ~SdlAudio() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    bool ok() const { return ok_; }
+    const char* driver() const {
+        const char* name = SDL_GetCurrentAudioDriver();
+        return name != nullptr ? name : "";
+    }
+
+  private:
+    bool ok_ = false;
+};
+
+// 512 frames at 44100 Hz: 11.6 ms per device buffer.
+constexpr Uint16 DeviceBufferFrames = 512;
+
+class SdlOutput : public Output {
+  public:
+    SdlOutput(std::unique_ptr<SdlAudio> audio, std::shared_ptr<Mixer> mixer)
+        : audio_(std::move(audio)), mixer_(std::move(mixer)) {}
+
+    ~SdlOutput() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);  // joins SDL's audio thread
+    }
+
+    bool open(const char* name) {
+        SDL_AudioSpec want{};
+        want.freq = static_cast<int>(DeviceRate);
+        want.format = AUDIO_S16SYS;
+        want.channels = static_cast<Uint8>(DeviceChannels);
+        want.samples = DeviceBufferFrames;
+        want.callback = &SdlOutput::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(name, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (device_ == 0) return false;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    bool lost() const override {
+        return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    }
+
+  private:
+    // SDL's audio thread.
+    static void callback(void* self, Uint8* stream, int len) {
+        auto* output = static_cast<SdlOutput*>(self);
+        const std::size_t frames = static_cast<std::size_t>(len) / (2 * DeviceChannels);
+        output->mixer_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+    }
+
+    std::unique_ptr<SdlAudio> audio_;
+    std::shared_ptr<Mixer> mixer_;
+    SDL_AudioDeviceID device_ = 0;
+};
+
+Result ListSdl(EnumerateCallback callback, void* context) {
+    SdlAudio audio;
+    if (!audio.ok()) return DSERR_NODRIVER;
+    if (!callback(nullptr, DefaultDeviceDescription, "", context)) return DS_OK;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 0);
+        if (name == nullptr) continue;
+        const std::string copy = name;  // SDL may reuse its storage
+        const Guid id = DeviceIdFromName(copy.c_str());
+        if (!callback(&id, copy.c_str(), audio.driver(), context)) break;
+    }
+    return DS_OK;
+}
+
+Result OpenSdl(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<Output>* out) {
+    auto audio = std::make_unique<SdlAudio>();
+    if (!audio->ok()) {
+        sys::OutputDebugText("sound: SDL has no audio driver: ");
+        sys::OutputDebugText(SDL_GetError());
+        sys::OutputDebugText("\n");
+        return DSERR_NODRIVER;
+    }
+    std::string name;
+    if (guid != nullptr) {
+        bool found = false;
+        const int count = SDL_GetNumAudioDevices(0);
+        for (int i = 0; i < count && !found; ++i) {
+            const char* n = SDL_GetAudioDeviceName(i, 0);
+            if (n != nullptr && DeviceIdFromName(n) == *guid) {
+                name = n;
+                found = true;
+            }
+        }
+        if (!found) return DSERR_NODRIVER;
+    }
+    auto output = std::make_unique<SdlOutput>(std::move(audio), std::move(mixer));
+    if (!output->open(guid != nullptr ? name.c_str() : nullptr)) {
+        sys::OutputDebugText("sound: SDL cannot open the device: ");
+        sys::OutputDebugText(SDL_GetError());
+        sys::OutputDebugText("\n");
+        return DSERR_NODRIVER;
+    }
+    *out = std::move(output);
+    return DS_OK;
+}
+
+}  // namespace
+
+const OutputDriver SdlOutputDriver = {"sdl", ListSdl, OpenSdl};
+
+}  // namespace sound

@@ -1,0 +1,112 @@
+#pragma once
+// The main dialog on the simulated platform, with every process-wide record of the deck put
+// back to its start, a temporary folder of its own (TEMP) and a private lock namespace.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/ControlIds.h"
+#include "app/DialogFonts.h"
+#include "app/MainDialog.h"
+#include "app/MainDialogTemplate.h"
+#include "app/MouseCapture.h"
+#include "app/ProcessGlobals.h"
+#include "app/TapTempo.h"
+#include "app/UiState.h"
+#include "audio/DeckPlayer.h"
+#include "deck/DeckGeometry.h"
+#include "deck/FrameClock.h"
+#include "deck/Platter.h"
+#include "platform/sim/SimFrontEnd.h"
+#include "platform/ui/Dialog.h"
+
+namespace testing_rezo77 {
+
+// Sets or unsets one environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(old_); }
+    void set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+inline void ResetDeckRecords() {
+    uiState = UiState{};
+    platter = Platter{};
+    frameClock = FrameClock{};
+    tapTempo = TapTempo{};
+    MouseCapture::holdCount = 0;
+    deckGeometry = DeckGeometry{};
+    commandLine.clear();
+    DeleteDialogFonts();
+    deckPlayer.close();
+}
+
+// A folder of this test's own under the system's temporary folder, removed at the end.
+class TestFolder {
+  public:
+    TestFolder() {
+        static int serial = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("rezo77-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct MainDialogFixture {
+    TestFolder folder;
+    ScopedEnv temp{"TEMP", folder.str()};
+    ui::Dialog dialog{MainDialogTemplate()};
+    sim::SimFrontEnd sim;  // goes first, while the dialog still exists
+
+    MainDialogFixture() {
+        ResetDeckRecords();
+        sim.attach(dialog);
+        dialog.setProc(MainDialogProc);
+    }
+    ~MainDialogFixture() {
+        if (dialog.hasControl(IDC_DEVICE) && !dialog.quitPosted()) dialog.requestClose();
+        ResetDeckRecords();
+    }
+
+    // The entry's steps before the loop: create (start-up runs), icon, show.
+    void start() {
+        dialog.create();
+        sim.setIcon(IDI_REZO77);
+        dialog.show(true);
+    }
+    // As the window manager does after showing it.
+    void startActive() {
+        start();
+        sim.activate();
+    }
+    // Lets n ticks of the deck timer pass.
+    void ticks(int n) { sim.advance(33.0 * n); }
+};
+
+}  // namespace testing_rezo77
