@@ -31,21 +31,9 @@ SimFrontEnd::SimFrontEnd() {
         std::lock_guard<std::mutex> lock(debugMutex_);
         debug_.push_back(DebugLine{static_cast<double>(nowNs_.load()) / 1e6, text});
     });
-    // The sound device plays in virtual time: every moment that passes pulls the frames the
-    // output would have played by then, so buffer cursors move as they would for real.
-    sound::UseManualOutput();
-    soundStartNs_ = clock_.nowNs();
-    addTimeListener([this](std::int64_t nowNs) {
-        const std::int64_t due = (nowNs - soundStartNs_) * OutputRate / 1000000000;
-        if (due > soundFrames_) {
-            sound::TheManualOutput().pull(static_cast<std::size_t>(due - soundFrames_));
-            soundFrames_ = due;
-        }
-    });
 }
 
 SimFrontEnd::~SimFrontEnd() {
-    sound::UseSystemOutput();
     sys::SetDebugListener(nullptr);
     ui::SetMessageBoxHandler(std::move(previousHandler_));
     sys::SetLockSpace(previousLocks_);

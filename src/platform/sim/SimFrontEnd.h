@@ -122,9 +122,6 @@ class SimFrontEnd : public ui::FrontEnd {
     int buttonAt(ui::Point dialogPoint) const;     // -1 when no button is there
     void timePassed(std::int64_t nowNs);
 
-    static constexpr std::int64_t OutputRate = 44100;  // frames per second of the device
-    std::int64_t soundStartNs_ = 0;
-    std::int64_t soundFrames_ = 0;  // frames pulled from the manual output so far
     ui::Dialog* dialog_ = nullptr;
     sys::VirtualClock clock_;
     sys::Clock* previousClock_ = nullptr;
