@@ -7,6 +7,7 @@
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
 #include "platform/ui/Dialog.h"
+#include "platform/sys/NewFile.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -204,7 +205,7 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     const double fileSize = end > 0 ? static_cast<double>(end) : 0.0;
     std::fseek(c.mp3, 0, SEEK_SET);
 
-    c.pcm = std::fopen(pcmPath.c_str(), "wb");
+    c.pcm = sys::CreateNewFile(pcmPath);
     if (c.pcm == nullptr) {
         ShowError("VA_RU3: Can't open output file\n");
         return false;

@@ -9,3 +9,7 @@ class Dialog;
 }
 
 bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path);
+
+// The converter's progress callback: the bar (the dialog's IDC_PROGRESS; progressBar is the
+// dialog) at fraction × 100.
+void ShowConversionProgress(float fraction, void* progressBar);

@@ -3,10 +3,13 @@
 // back to its start, a temporary folder of its own (TEMP) and a private lock namespace.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ControlIds.h"
 #include "app/DialogFonts.h"
@@ -15,6 +18,7 @@
 #include "app/MouseCapture.h"
 #include "app/ProcessGlobals.h"
 #include "app/TapTempo.h"
+#include "app/TempPaths.h"
 #include "app/UiState.h"
 #include "audio/DeckPlayer.h"
 #include "deck/DeckGeometry.h"
@@ -105,6 +109,27 @@ struct MainDialogFixture {
         start();
         sim.activate();
     }
+    // A track of `seconds` in the two temporary files, opened in the player as a load leaves
+    // it: stopped at its start, motor off, cue at the start. Frames count up from 1.
+    void openTrack(double seconds, std::uint32_t rate = 44100, std::uint32_t channels = 2) {
+        const auto frames = static_cast<std::uint32_t>(seconds * rate);
+        std::vector<std::int16_t> forward(static_cast<std::size_t>(frames) * channels);
+        for (std::size_t i = 0; i < forward.size(); ++i) {
+            forward[i] = static_cast<std::int16_t>(1 + i / channels % 30000);
+        }
+        std::vector<std::int16_t> reversed(forward.rbegin(), forward.rend());
+        const auto bytes = static_cast<std::uint32_t>(forward.size() * 2);
+        std::ofstream(forwardTempPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(forward.data()), bytes);
+        std::ofstream(reversedTempPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(reversed.data()), bytes);
+        deckPlayer.open(forwardTempPath, reversedTempPath, bytes, rate, 16, channels);
+        platter.motorOn = false;
+        deckPlayer.setSpeed(0.0f);
+        deckPlayer.start();
+        platter.cuePoint = 0.0f;
+    }
+
     // Lets n ticks of the deck timer pass.
     void ticks(int n) { sim.advance(33.0 * n); }
 };
