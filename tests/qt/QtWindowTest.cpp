@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -204,7 +205,7 @@ TEST(QtWindow, WidgetsFollowTheModel) {
     w.dialog.enableControl(Device, false);
     EXPECT_FALSE(w.widget(Device)->isEnabled());
     w.dialog.setFont(Start, ui::FontId::Large);
-    EXPECT_EQ(w.widget(Start)->font().pixelSize(), 14);
+    EXPECT_EQ(w.widget(Start)->font(), qtui::DialogFont(ui::FontId::Large));
     w.dialog.setTitle("REZO77 - song");
     EXPECT_EQ(w.top()->windowTitle(), "REZO77 - song");
     EXPECT_TRUE(w.messages.size() == 1u);  // nothing of this went back as a message
@@ -430,18 +431,20 @@ TEST(QtWindow, TerminationSignalClosesTheDialogAndEndsTheLoop) {
     EXPECT_TRUE(w.dialog.quitPosted());
 }
 
-TEST(QtWindow, FontsAreTahoma500AtTheirPixelSizes) {
+TEST(QtWindow, FontsAreTahoma500AtTheirCellHeights) {
     struct Case {
         ui::FontId id;
-        int pixels;
+        int cell;
     };
     for (const Case& c :
          {Case{ui::FontId::Small, 10}, Case{ui::FontId::Medium, 12}, Case{ui::FontId::Large, 14}}) {
-        const QFont f = qtui::DialogFont(c.id);
-        EXPECT_EQ(f.pixelSize(), c.pixels);
+        QFont f = qtui::DialogFont(c.id);
         EXPECT_EQ(f.weight(), QFont::Medium);
         EXPECT_EQ(f.families().value(0), "Tahoma");
         EXPECT_TRUE(f.families().contains("DejaVu Sans"));
+        EXPECT_LE(QFontMetrics(f).height(), c.cell);
+        f.setPixelSize(f.pixelSize() + 1);
+        EXPECT_GT(QFontMetrics(f).height(), c.cell);  // the largest size that fits
     }
 }
 

@@ -149,7 +149,9 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
         }
         case ui::ControlKind::StaticText: {
             auto* label = new QLabel(this);
-            label->setWordWrap(true);
+            // One line unless the text breaks it: a readout wider than its box is cut at
+            // the box rather than broken inside a number.
+            label->setWordWrap(false);
             label->setTextFormat(Qt::PlainText);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             if (spec.style & ui::StyleCentre) {

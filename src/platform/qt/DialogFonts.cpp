@@ -1,11 +1,21 @@
 #include "platform/qt/DialogFonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace qtui {
 
+int PixelSizeForCell(QFont font, int cellHeight) {
+    for (int size = cellHeight; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= cellHeight) return size;
+    }
+    return 1;
+}
+
 QFont DialogFont(ui::FontId id) {
     QFont font;
+    int cell = 0;
     switch (id) {
         case ui::FontId::Dialog:
             // 8 points on a 96-dpi screen.
@@ -14,13 +24,13 @@ QFont DialogFont(ui::FontId id) {
             font.setPixelSize(11);
             return font;
         case ui::FontId::Small:
-            font.setPixelSize(10);
+            cell = 10;
             break;
         case ui::FontId::Medium:
-            font.setPixelSize(12);
+            cell = 12;
             break;
         case ui::FontId::Large:
-            font.setPixelSize(14);
+            cell = 14;
             break;
     }
     font.setFamilies({"Tahoma", "DejaVu Sans", "Sans Serif"});
@@ -29,6 +39,8 @@ QFont DialogFont(ui::FontId id) {
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleStrategy(QFont::PreferAntialias);
+    // The heights are cell heights, as the dialog asks for them, not the size of the em.
+    font.setPixelSize(PixelSizeForCell(font, cell));
     return font;
 }
 

@@ -26,10 +26,20 @@ bool PluginInstalled(const char* prefix) {
     return !dir.entryList({QString("%1*").arg(prefix)}, QDir::Files).isEmpty();
 }
 
+// An open connection to the X server, kept from the probe until Qt holds its own.
+struct HeldConnection {
+    void* library = nullptr;
+    void* connection = nullptr;
+    void (*disconnect)(void*) = nullptr;
+};
+HeldConnection held;
+
 // Connects to the X server the way the xcb plugin will (authorisation included), through
-// libxcb loaded at run time; without libxcb there is no xcb plugin either.
+// libxcb loaded at run time; without libxcb there is no xcb plugin either. A server in the
+// middle of a reset refuses for a moment, so a refusal is tried again a few times.
 bool XServerAnswers(const std::string& display) {
     if (display.empty()) return false;
+    if (held.connection != nullptr) return true;
     void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!xcb) return false;
     using Connect = void* (*)(const char*, int*);
@@ -38,16 +48,22 @@ bool XServerAnswers(const std::string& display) {
     auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
     auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
     auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-    bool ok = false;
-    if (connect && hasError && disconnect) {
+    if (!connect || !hasError || !disconnect) {
+        dlclose(xcb);
+        return false;
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) usleep(100'000);
         void* connection = connect(display.c_str(), nullptr);
-        if (connection) {
-            ok = hasError(connection) == 0;
-            disconnect(connection);
+        if (connection == nullptr) continue;
+        if (hasError(connection) == 0) {
+            held = HeldConnection{xcb, connection, disconnect};
+            return true;
         }
+        disconnect(connection);
     }
     dlclose(xcb);
-    return ok;
+    return false;
 }
 
 bool WaylandAnswers(const std::string& display) {
@@ -77,6 +93,12 @@ bool WaylandUsable() {
 }
 
 }  // namespace
+
+void ReleaseDisplayProbe() {
+    if (held.connection != nullptr) held.disconnect(held.connection);
+    if (held.library != nullptr) dlclose(held.library);
+    held = HeldConnection{};
+}
 
 bool DisplayReachable() {
     const std::string platforms = Env("QT_QPA_PLATFORM");
