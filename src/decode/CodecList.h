@@ -17,7 +17,7 @@ struct CodecEntry {
 };
 
 class CodecList {
-public:
+  public:
     explicit CodecList(std::uint32_t formatTag);
     ~CodecList();
     CodecList(const CodecList&) = delete;
@@ -30,7 +30,7 @@ public:
     std::uint32_t count() const { return count_; }
     std::uint32_t formatTag() const { return formatTag_; }
 
-private:
+  private:
     std::unique_ptr<CodecEntry> head_;
     std::uint32_t formatTag_;
     std::uint32_t count_ = 0;

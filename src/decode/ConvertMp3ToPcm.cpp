@@ -1,7 +1,239 @@
-// Placeholder: no decoder yet. Replaced by the real converter.
 #include "decode/ConvertMp3ToPcm.h"
 
-bool ConvertMp3ToPcm(const std::string&, const std::string&, CodecDriverId, Mp3FrameInfo&, bool,
-                     ConversionProgressCallback, void*) {
-    return false;
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "decode/ScanMp3Header.h"
+#include "platform/codec/CodecManager.h"
+#include "platform/ui/Dialog.h"
+#include "platform/sys/NewFile.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+// The codec is handed the file in chunks of this many bytes.
+constexpr std::uint32_t ConversionChunkBytes = 522;
+
+void ShowError(const char* text) {
+    ui::ShowMessageBox("ZurozodOVADI", text, ui::IconError);
+}
+
+const char* DriverOpenMessage(std::uint32_t code) {
+    switch (code) {
+        case codec::MMSYSERR_NOTENABLED:
+            return "VA_RU3: The driver is not enabled.\n";
+        case codec::MMSYSERR_INVALHANDLE:
+            return "VA_RU3: The specified handle is invalid.\n";
+        case codec::MMSYSERR_NOMEM:
+            return "VA_RU3: The system is unable to allocate resources.\n";
+        case codec::MMSYSERR_INVALFLAG:
+            return "VA_RU3: At least one flag is invalid.\n";
+        case codec::MMSYSERR_INVALPARAM:
+            return "VA_RU3: Invalid parameters passed to acmStreamOpen.\n";
+        default:
+            return "VA_RU3: Unknown error\n";
+    }
+}
+
+const char* StreamOpenMessage(std::uint32_t code) {
+    switch (code) {
+        case codec::MMSYSERR_INVALHANDLE:
+            return "VA_RU3: The specified handle is invalid.\n";
+        case codec::MMSYSERR_NOMEM:
+            return "VA_RU3: The system is unable to allocate resources.\n";
+        case codec::MMSYSERR_INVALFLAG:
+            return "VA_RU3: At least one flag is invalid.\n";
+        case codec::MMSYSERR_INVALPARAM:
+            return "VA_RU3: Invalid parameters passed to acmStreamOpen.\n";
+        case codec::ACMERR_NOTPOSSIBLE:
+            return "VA_RU3: Specified ACM filter not capable of decoding MP3.\n";
+        default:
+            return "VA_RU3: Unknown error\n";
+    }
+}
+
+// Everything one conversion acquires. release() lets go of what exists, in this order:
+// the MP3 file, the PCM file, the prepared header, the destination and source buffers,
+// the stream, the driver.
+struct Conversion {
+    codec::DriverHandle driver = nullptr;
+    codec::StreamHandle stream = nullptr;
+    codec::ACMSTREAMHEADER header;
+    bool prepared = false;
+    std::uint8_t* source = nullptr;
+    std::uint8_t* destination = nullptr;
+    std::FILE* mp3 = nullptr;
+    std::FILE* pcm = nullptr;
+
+    ~Conversion() { release(); }
+
+    void release() {
+        if (mp3 != nullptr) std::fclose(mp3);
+        mp3 = nullptr;
+        if (pcm != nullptr) std::fclose(pcm);
+        pcm = nullptr;
+        if (prepared) codec::acmStreamUnprepareHeader(stream, &header, 0);
+        prepared = false;
+        delete[] destination;
+        destination = nullptr;
+        delete[] source;
+        source = nullptr;
+        if (stream != nullptr) codec::acmStreamClose(stream, 0);
+        stream = nullptr;
+        if (driver != nullptr) codec::acmDriverClose(driver, 0);
+        driver = nullptr;
+    }
+};
+
+// Averages the channels of each destination frame into one sample, in place: sample k never
+// lies beyond frame k. Returns the byte count of the mono samples.
+std::uint32_t MixToMono(std::uint8_t* pcm, std::uint32_t bytes, std::uint32_t channels) {
+    const std::uint32_t n = bytes / channels;
+    for (std::uint32_t k = 0; 2 * k < n; ++k) {
+        std::int32_t sum = 0;
+        for (std::uint32_t c = 0; c < channels; ++c) {
+            std::int16_t sample;
+            std::memcpy(&sample, pcm + 2 * (k * channels + c), 2);
+            sum += sample;
+        }
+        const auto mono = static_cast<std::int16_t>(sum / static_cast<std::int32_t>(channels));
+        std::memcpy(pcm + 2 * k, &mono, 2);
+    }
+    return n;
+}
+
+// Converts what the header holds and writes the PCM it yields. Returns the bytes yielded.
+std::uint32_t ConvertAndWrite(Conversion& c, const codec::WAVEFORMATEX& destination, bool mixToMono,
+                              std::uint32_t flags) {
+    c.header.cbDstLengthUsed = 0;
+    codec::acmStreamConvert(c.stream, &c.header, flags);
+    const std::uint32_t used = c.header.cbDstLengthUsed;
+    std::uint32_t n = used;
+    if (mixToMono && destination.nChannels > 1)
+        n = MixToMono(c.destination, n, destination.nChannels);
+    if (n > 0 && std::fwrite(c.destination, 1, n, c.pcm) < n) {
+        ShowError("VA_RU3: Can't write to output file\n");
+    }
+    return used;
+}
+
+}  // namespace
+
+bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, CodecDriverId driverId,
+                     Mp3FrameInfo& info, bool mixToMono, ConversionProgressCallback progress,
+                     void* progressContext) {
+    if (!ScanMp3Header(mp3Path, info)) {
+        ShowError("VA_RU3: Cannot open MP3 file.");
+        return false;
+    }
+    if (info.version != 1) {
+        ShowError("VA_RU3: File is not version 1.\n");
+        return false;
+    }
+    if (info.layer != 3) {
+        ShowError("VA_RU3: File is not layer 3.\n");
+        return false;
+    }
+
+    Conversion c;
+    if (driverId != 0) {
+        const std::uint32_t result = codec::acmDriverOpen(&c.driver, driverId, 0);
+        if (result != codec::MMSYSERR_NOERROR) {
+            c.driver = nullptr;
+            ShowError(DriverOpenMessage(result));
+            return false;
+        }
+    }
+
+    codec::MPEGLAYER3WAVEFORMAT source;
+    source.wfx.wFormatTag = codec::WAVE_FORMAT_MPEGLAYER3;
+    source.wfx.nChannels = static_cast<std::uint16_t>(info.channels);
+    source.wfx.nSamplesPerSec = info.sampleRate;
+    source.wfx.nAvgBytesPerSec = 16384;
+    source.wfx.nBlockAlign = 1;
+    source.wfx.wBitsPerSample = 0;
+    source.wfx.cbSize = codec::MpegLayer3ExtraBytes;
+    source.wID = codec::MPEGLAYER3_ID_MPEG;
+    source.fdwFlags = codec::MPEGLAYER3_FLAG_PADDING_OFF;
+    source.nBlockSize = ConversionChunkBytes;
+    source.nFramesPerBlock = 1;
+    source.nCodecDelay = 1393;
+
+    codec::WAVEFORMATEX destination;
+    destination.wFormatTag = codec::WAVE_FORMAT_PCM;
+    destination.nChannels = source.wfx.nChannels;
+    destination.nSamplesPerSec = info.sampleRate;
+    destination.nBlockAlign = static_cast<std::uint16_t>(destination.nChannels * 16 / 8);
+    destination.nAvgBytesPerSec = destination.nBlockAlign * destination.nSamplesPerSec;
+    destination.wBitsPerSample = 16;
+    destination.cbSize = 0;
+
+    const std::uint32_t opened =
+        codec::acmStreamOpen(&c.stream, c.driver, &source.wfx, &destination, nullptr, 0, 0, 0);
+    if (opened != codec::MMSYSERR_NOERROR) {
+        c.stream = nullptr;
+        ShowError(StreamOpenMessage(opened));
+        return false;
+    }
+
+    std::uint32_t destinationBytes = 0;
+    codec::acmStreamSize(c.stream, ConversionChunkBytes, &destinationBytes,
+                         codec::ACM_STREAMSIZEF_SOURCE);
+    c.source = new (std::nothrow) std::uint8_t[ConversionChunkBytes];
+    c.destination = new (std::nothrow) std::uint8_t[destinationBytes > 0 ? destinationBytes : 1];
+    if (c.source == nullptr || c.destination == nullptr) {
+        ShowError("VA_RU3: The system is unable to allocate resources.\n");
+        return false;
+    }
+    c.header = codec::ACMSTREAMHEADER{};
+    c.header.cbStruct = sizeof(codec::ACMSTREAMHEADER);
+    c.header.pbSrc = c.source;
+    c.header.cbSrcLength = ConversionChunkBytes;
+    c.header.pbDst = c.destination;
+    c.header.cbDstLength = destinationBytes;
+    codec::acmStreamPrepareHeader(c.stream, &c.header, 0);
+    c.prepared = true;
+
+    c.mp3 = std::fopen(mp3Path.c_str(), "rb");
+    if (c.mp3 == nullptr) {
+        ShowError("VA_RU3: Can't open MP3 file!\n");
+        return false;
+    }
+    std::fseek(c.mp3, 0, SEEK_END);
+    const long end = std::ftell(c.mp3);
+    const double fileSize = end > 0 ? static_cast<double>(end) : 0.0;
+    std::fseek(c.mp3, 0, SEEK_SET);
+
+    c.pcm = sys::CreateNewFile(pcmPath);
+    if (c.pcm == nullptr) {
+        ShowError("VA_RU3: Can't open output file\n");
+        return false;
+    }
+
+    // Every byte of the file goes to the codec, the last short chunk included, so that the
+    // PCM holds the whole track and the progress reaches 1.
+    double readTotal = 0.0;
+    for (;;) {
+        const std::size_t got = std::fread(c.source, 1, ConversionChunkBytes, c.mp3);
+        if (got == 0) break;
+        readTotal += static_cast<double>(got);
+        if (progress != nullptr) {
+            const float fraction = fileSize > 0.0 ? static_cast<float>(readTotal / fileSize) : 1.0f;
+            progress(fraction, progressContext);
+        }
+        c.header.cbSrcLength = static_cast<std::uint32_t>(got);
+        ConvertAndWrite(c, destination, mixToMono, codec::ACM_STREAMCONVERTF_BLOCKALIGN);
+        if (got < ConversionChunkBytes) break;
+    }
+    // Then what the decoder still holds, as long as it hands out any.
+    c.header.cbSrcLength = 0;
+    while (ConvertAndWrite(c, destination, mixToMono,
+                           codec::ACM_STREAMCONVERTF_BLOCKALIGN | codec::ACM_STREAMCONVERTF_END) >
+           0) {
+    }
+
+    c.release();
+    if (mixToMono && destination.nChannels > 1) info.channels = 1;
+    return true;
 }

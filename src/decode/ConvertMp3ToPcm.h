@@ -8,6 +8,6 @@
 using ConversionProgressCallback = void (*)(float fraction, void* context);
 
 // False after a message box; true when the PCM file was written.
-bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath,
-                     CodecDriverId driverId, Mp3FrameInfo& info, bool mixToMono,
-                     ConversionProgressCallback progress, void* progressContext);
+bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, CodecDriverId driverId,
+                     Mp3FrameInfo& info, bool mixToMono, ConversionProgressCallback progress,
+                     void* progressContext);

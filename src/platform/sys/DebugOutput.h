@@ -11,7 +11,7 @@ void OutputDebugText(const char* text);
 
 // While one exists, every text also goes to the sink (in call order). Not nested.
 class DebugCapture {
-public:
+  public:
     explicit DebugCapture(bool alsoStderr = false);
     ~DebugCapture();
     DebugCapture(const DebugCapture&) = delete;
@@ -23,7 +23,7 @@ public:
 
     struct State;
 
-private:
+  private:
     State* state_;
 };
 

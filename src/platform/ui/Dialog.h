@@ -30,18 +30,19 @@ enum class ControlKind {
 // Style bits of a control (meaning depends on the kind).
 enum Style : unsigned {
     StyleNone = 0,
-    StyleSorted = 1u << 0,       // list: sorted case-insensitively
-    StyleVScroll = 1u << 1,      // list: vertical scroll bar
-    StylePushLike = 1u << 2,     // check box drawn as a push button
-    StyleMultiLine = 1u << 3,    // button text may span lines ("\n")
-    StyleCentre = 1u << 4,       // static text centred horizontally and vertically
-    StyleRight = 1u << 5,        // static text right-aligned, centred vertically
-    StyleGroup = 1u << 6,        // starts a group (radio buttons after it form one group)
-    StyleHidden = 1u << 7,       // not visible at creation
-    StyleSmooth = 1u << 8,       // progress bar: smooth
-    StyleVertical = 1u << 9,     // slider: vertical, minimum at the top
-    StyleBothMarks = 1u << 10,   // slider: marks on both sides
-    StyleNoTicks = 1u << 11,     // slider: no tick marks
+    StyleSorted = 1u << 0,      // list: sorted case-insensitively
+    StyleVScroll = 1u << 1,     // list: vertical scroll bar
+    StylePushLike = 1u << 2,    // check box drawn as a push button
+    StyleMultiLine = 1u << 3,   // button text may span lines ("\n")
+    StyleCentre = 1u << 4,      // static text centred horizontally and vertically
+    StyleRight = 1u << 5,       // static text right-aligned, centred vertically
+    StyleGroup = 1u << 6,       // starts a group: it and the controls after it up to the next
+                                // group start (a radio click clears the others in it)
+    StyleHidden = 1u << 7,      // not visible at creation
+    StyleSmooth = 1u << 8,      // progress bar: smooth
+    StyleVertical = 1u << 9,    // slider: vertical, minimum at the top
+    StyleBothMarks = 1u << 10,  // slider: marks on both sides
+    StyleNoTicks = 1u << 11,    // slider: no tick marks
 };
 
 // One row of a dialog template. The rectangle is in dialog units.
@@ -58,7 +59,7 @@ struct ControlSpec {
 
 struct DialogTemplate {
     std::string caption;
-    int width = 0, height = 0;  // dialog units
+    int width = 0, height = 0;          // dialog units
     std::vector<ControlSpec> controls;  // creation order; the first lies behind all others
 };
 
@@ -124,10 +125,10 @@ enum class MessageKind {
 
 // Notification codes of Command messages.
 enum Notification : int {
-    NotifyClicked = 0,        // button clicked
-    NotifySelChange = 1,      // list selection changed by the user
-    NotifyDropDown = 7,       // list opened
-    NotifyCloseUp = 8,        // list closed
+    NotifyClicked = 0,    // button clicked
+    NotifySelChange = 1,  // list selection changed by the user
+    NotifyDropDown = 7,   // list opened
+    NotifyCloseUp = 8,    // list closed
     NotifySetFocus = 3,
     NotifyKillFocus = 4,
 };
@@ -145,7 +146,7 @@ class Dialog;
 
 // What a front end does for the model: the parts that need a real window or a script.
 class FrontEnd {
-public:
+  public:
     virtual ~FrontEnd() = default;
     // A modal message box with an OK button. Timers keep running (and messages keep being
     // dispatched) while it is shown. owned: owned by the dialog (false: no owner window).
@@ -165,7 +166,7 @@ public:
 using DialogProc = std::function<bool(Dialog&, const Message&)>;
 
 class Dialog {
-public:
+  public:
     explicit Dialog(const DialogTemplate& tmpl);
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
@@ -207,7 +208,7 @@ public:
     void setFont(int id, FontId font);
     // Sliders: the position is clamped into the range.
     int sliderPosition(int id) const;
-    void setSliderRange(int id, int min, int max);  // keeps the position as it is
+    void setSliderRange(int id, int min, int max);  // keeps the position, clamped into the range
     void setSliderPosition(int id, int position);
     // Sorted lists insert in case-insensitive order; returns the index the item landed at.
     int addString(int id, const std::string& text);
@@ -271,7 +272,7 @@ public:
     void dropFiles(const std::vector<std::string>& paths);
     void requestClose();
 
-private:
+  private:
     struct HotKey {
         unsigned modifiers;
         int vk;

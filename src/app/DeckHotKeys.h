@@ -1,0 +1,26 @@
+#pragma once
+// The eighteen key combinations reserved for the deck while the dialog is active, and the
+// six of them that act when their hot-key message arrives (the others act through the
+// tick's polling of the keys). UI thread only.
+#include <array>
+
+namespace ui {
+class Dialog;
+}
+
+struct DeckHotKey {
+    int id;
+    unsigned modifiers;  // ui::Modifier bits
+    int vk;
+};
+
+// In registration order.
+extern const std::array<DeckHotKey, 18> DeckHotKeys;
+
+// Registers the combinations in order; false at the first refusal (those before it stay
+// registered), true when all are.
+bool RegisterDeckHotKeys(ui::Dialog& dialog);
+// Releases all eighteen (failures ignored). Returns true.
+bool UnregisterDeckHotKeys(ui::Dialog& dialog);
+// The hot-key message: Pick Up, Replace, or a check box toggled; any other id does nothing.
+void HandleDeckHotKey(ui::Dialog& dialog, int id);

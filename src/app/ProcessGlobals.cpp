@@ -1,0 +1,3 @@
+#include "app/ProcessGlobals.h"
+
+std::string commandLine;

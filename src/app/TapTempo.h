@@ -1,0 +1,24 @@
+#pragma once
+// A tempo in beats per minute tapped on the Beat button or the Tab key; Shift starts a new
+// series. Runs inside the deck tick. UI thread only.
+
+namespace ui {
+class Dialog;
+}
+
+struct TapTempo {
+    float tapClock = 0;          // seconds: the sum of all tick times handed in
+    float tapCount = 0;          // taps in the current series before the present one
+    float tapStartTime = 0;      // tapClock at the first tap of the series
+    float lastTapTime = 0;       // tapClock at the latest tap
+    float lastTapInterval = 0;   // seconds between the latest two taps
+    unsigned char tapLatch = 0;  // 0 not pressed, 1 first tick of a press, 2 press continuing
+};
+
+extern TapTempo tapTempo;
+
+// Seconds of silence after which a tap starts a new series.
+constexpr float TapResetSeconds = 5.0f;
+
+// One tick of dtMs milliseconds. Returns true.
+bool TapTempoTick(ui::Dialog& dialog, float dtMs);

@@ -1,0 +1,3 @@
+#include "app/UiState.h"
+
+UiState uiState;

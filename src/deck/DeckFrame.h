@@ -1,0 +1,21 @@
+#pragma once
+// One frame of the deck: the record with a marker for the cue point and one for the playing
+// position, copied onto the platter picture. Used every tick by DrawDeckFrame.
+namespace gfx {
+class Bitmap;
+}
+
+// Where the markers stand: fractions 0..1 of the track and its length in seconds.
+struct DeckMarkers {
+    float cuePoint = 0.0f;
+    double position = 0.0;
+    double lengthSeconds = 0.0;
+};
+
+// Copies `record` into a w × h frame, draws the cue marker and then the playing marker around
+// the centre (cx, cy), and copies the frame onto `picture` (the platter's): the top band of rows
+// 0 .. trunc(h × 0.8913044) - 1 across the whole width, and below it only the middle columns
+// from trunc(w × 0.15217391), trunc(w × 0.6956522) wide. The two lower corners keep what
+// was there (the Start and Pick Up buttons lie over them).
+void DrawDeckFrameOnto(gfx::Bitmap& picture, const gfx::Bitmap& record, float cx, float cy, int w,
+                       int h, const DeckMarkers& markers);

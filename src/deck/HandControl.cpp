@@ -1,0 +1,130 @@
+#include "deck/HandControl.h"
+
+#include <cmath>
+
+#include "app/ControlIds.h"
+#include "app/Needle.h"
+#include "app/ProcessGlobals.h"
+#include "app/UiState.h"
+#include "audio/DeckPlayer.h"
+#include "deck/DeckGeometry.h"
+#include "deck/Platter.h"
+#include "deck/TargetRpm.h"
+#include "platform/ui/Dialog.h"
+
+namespace {
+
+constexpr float ThreeHalfPi = Pi + HalfPi;
+
+struct Offset {
+    float x, y;
+};
+
+// The cursor as an offset from the platter centre, y turned to point up.
+Offset ReadHand(const ui::Dialog& dialog, float cx, float cy) {
+    const ui::Point p = dialog.cursorInControl(IDC_PLATTER);
+    // Signed arithmetic: with the mouse captured the cursor may lie below the picture.
+    const float x = static_cast<float>(p.x) - cx;
+    const float y = static_cast<float>(static_cast<long long>(deckGeometry.deckHeight) - p.y) - cy;
+    return Offset{x, y};
+}
+
+void PutNeedleDown(ui::Dialog& dialog, float position) {
+    deckPlayer.setPosition(position);
+    Replace(dialog);
+}
+
+// Radians per millisecond times this gives revolutions per minute; a tick in which no time
+// was measured turns nothing.
+float TurnRate(float turn, float dt, int direction) {
+    if (!(dt > 0.0f) || turn == 0.0f) return 0.0f;
+    const float rate = turn * 1000.0f / dt / TwoPi * static_cast<float>(direction);
+    return std::isfinite(rate) ? rate : 0.0f;
+}
+
+}  // namespace
+
+float HandAngle(float x, float y) {
+    if (x > 0) {
+        if (y > 0) return std::atan(x / y);
+        if (y == 0) return HalfPi;
+        return HalfPi + std::atan(-y / x);
+    }
+    if (x < 0) {
+        if (y < 0) return Pi + std::atan(x / y);
+        if (y == 0) return ThreeHalfPi;
+        return ThreeHalfPi + std::atan(-y / x);
+    }
+    if (y < 0) return Pi;
+    return 0.0f;  // straight up, or the centre
+}
+
+HandTurnResult HandTurn(float oldAngle, float newAngle) {
+    if (oldAngle < HalfPi && newAngle > ThreeHalfPi) {
+        return {(TwoPi - newAngle) + oldAngle, -1};
+    }
+    if (oldAngle > ThreeHalfPi && newAngle < HalfPi) {
+        return {(TwoPi - oldAngle) + newAngle, +1};
+    }
+    if (oldAngle > newAngle) return {oldAngle - newAngle, -1};
+    if (oldAngle < newAngle) return {newAngle - oldAngle, +1};
+    return {0.0f, 0};
+}
+
+float NeedleDropPosition(float r) {
+    if (r > static_cast<float>(deckGeometry.grooveOuterRadius)) return 0.0f;
+    const float fromInner = r - static_cast<float>(deckGeometry.grooveInnerRadius);
+    // A geometry without grooves (no record yet) has no span to divide by.
+    if (!(fromInner > 0) || deckGeometry.grooveSpan == 0) return 1.0f;
+    return 1.0f - fromInner / static_cast<float>(deckGeometry.grooveSpan);
+}
+
+bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn) {
+    Platter& p = platter;
+    if (uiState.leftButtonDown) {
+        if (p.pressPhase < 2) ++p.pressPhase;
+    } else {
+        p.pressPhase = 0;
+    }
+
+    bool holds = false;
+    if (p.pressPhase == 0) {
+        p.handOnPlatter = false;
+    } else if (p.pressPhase == 1) {
+        const Offset hand = ReadHand(dialog, cx, cy);
+        p.lastHandX = hand.x;
+        p.lastHandY = hand.y;
+        const float r = std::sqrt(hand.x * hand.x + hand.y * hand.y);
+        if (uiState.needleLifted) {
+            PutNeedleDown(dialog, NeedleDropPosition(r));
+        } else if (r <= static_cast<float>(deckGeometry.grooveOuterRadius)) {
+            p.handOnPlatter = true;
+        }
+        holds = p.handOnPlatter;
+    } else {
+        holds = p.handOnPlatter;
+    }
+    if (!holds) return false;
+
+    // The hand step. On the first tick of a grab this is a second reading, right after the
+    // one stored above: the turn is the motion between the two.
+    const Offset hand = ReadHand(dialog, cx, cy);
+    const float oldAngle = HandAngle(p.lastHandX, p.lastHandY);
+    const float newAngle = HandAngle(hand.x, hand.y);
+    const HandTurnResult t = HandTurn(oldAngle, newAngle);
+    if (dialog.isChecked(IDC_JOG)) {
+        if (motorWasOn) {
+            const long double s = dialog.isChecked(IDC_REVERSE_PLAY) ? -1.0L : 1.0L;
+            // Revolutions per second of the hand, added as if they were rpm.
+            p.platterRpm = static_cast<float>(s * TargetRpm(dialog) + p.nudgeRpm +
+                                              TurnRate(t.turn, dt, t.direction));
+        } else {
+            p.platterRpm = 0.0f;
+        }
+    } else {
+        p.platterRpm = TurnRate(t.turn, dt, t.direction) * 60.0f;
+    }
+    p.lastHandX = hand.x;
+    p.lastHandY = hand.y;
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The hand on the record: a press on the grooves grabs the record and its circular motion
+// around the centre drives the platter (scratching, or on top of the motor with Jog); a
+// press with the needle lifted sets the needle down at the groove under the cursor. Step 10
+// of the deck tick; UI thread only.
+
+namespace ui {
+class Dialog;
+}
+
+// The angle of an offset from the centre (x rightwards, y upwards), radians in [0, 2π),
+// growing clockwise on screen from straight up; the centre itself is 0.
+float HandAngle(float x, float y);
+
+struct HandTurnResult {
+    float turn;     // radians, not negative
+    int direction;  // +1 clockwise, -1 counter-clockwise, 0 none
+};
+
+// The turn from angle old to angle new; only a move between the two upper quadrants counts as
+// crossing the top.
+HandTurnResult HandTurn(float oldAngle, float newAngle);
+
+// Where a press at radius r (pixels from the centre) puts the lifted needle: 0.0 (start)
+// at the outer groove and beyond, 1.0 (end) at the inner groove and within.
+float NeedleDropPosition(float r);
+
+// Runs the hand for this tick (cx, cy: the platter centre in pixels; dt: the tick's
+// milliseconds). Returns whether the hand holds the record; if it does, it has set
+// platter.platterRpm (always finite).
+bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn);

@@ -1,0 +1,3 @@
+#include "deck/Platter.h"
+
+Platter platter;

@@ -1,0 +1,107 @@
+#include "decode/LoadTrack.h"
+
+#include <cmath>
+
+#include "app/ControlIds.h"
+#include "app/ControlSetup.h"
+#include "app/TempPaths.h"
+#include "audio/DeckPlayer.h"
+#include "deck/Platter.h"
+#include "deck/RecordImage.h"
+#include "decode/ConvertMp3ToPcm.h"
+#include "decode/ReversedFile.h"
+#include "platform/sys/FileRemoval.h"
+#include "platform/ui/Dialog.h"
+
+namespace {
+
+constexpr int ProgressEnd = 200;
+constexpr std::size_t MaxTitleNameLength = 255;
+
+// A load runs inside one message; the message boxes it may show let others through, and a
+// file dropped then must not start a second load over the first.
+bool loading = false;
+
+// The file name without its folder and extension, as the title shows it.
+std::string TrackName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.erase(dot);
+    if (name.size() > MaxTitleNameLength) name.resize(MaxTitleNameLength);
+    return name;
+}
+
+void CantWrite(ui::Dialog& dialog) {
+    dialog.messageBox("Error", "Can't write to output file\n", ui::IconError);
+}
+
+}  // namespace
+
+void ShowConversionProgress(float fraction, void* progressBar) {
+    auto* dialog = static_cast<ui::Dialog*>(progressBar);
+    dialog->setProgressPosition(IDC_PROGRESS, static_cast<int>(fraction * 100.0f));
+}
+
+bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
+    if (loading) return false;
+    loading = true;
+    struct Done {
+        ~Done() { loading = false; }
+    } done;
+
+    ShowProgress(dialog, true);
+    deckPlayer.close();
+    sys::RemoveFile(forwardTempPath);
+    sys::RemoveFile(reversedTempPath);
+    dialog.setProgressRange(IDC_PROGRESS, 0, ProgressEnd);
+    dialog.setProgressPosition(IDC_PROGRESS, 0);
+
+    const bool mixToMono = !dialog.isChecked(IDC_STEREO);
+    const int selected = dialog.curSel(IDC_CODEC);
+    const CodecDriverId driverId = selected >= 0 ? dialog.itemData(IDC_CODEC, selected) : 0;
+
+    Mp3FrameInfo info;
+    if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, driverId, info, mixToMono,
+                         ShowConversionProgress, &dialog)) {
+        return false;
+    }
+
+    const ReversalResult reversal = WriteReversedFile(
+        forwardTempPath, reversedTempPath, info.channels * 2,
+        [&dialog](std::uint32_t reversedBytes, std::uint32_t length) {
+            const double share = static_cast<double>(reversedBytes) / length;
+            dialog.setProgressPosition(IDC_PROGRESS, static_cast<int>(100.0 + 90.0 * share));
+        });
+    if (!reversal.opened) {
+        // Without a reversed file there is no deck to open: give up cleanly.
+        CantWrite(dialog);
+        sys::RemoveFile(forwardTempPath);
+        sys::RemoveFile(reversedTempPath);
+        return false;
+    }
+    if (reversal.written != reversal.length) CantWrite(dialog);
+
+    recordBitmap.reset();
+    recordBitmap = BuildRecordImage(forwardTempPath, dialog);
+    dialog.setProgressPosition(IDC_PROGRESS, ProgressEnd);
+
+    deckPlayer.open(forwardTempPath, reversedTempPath, reversal.length, info.sampleRate, 16,
+                    info.channels);
+    float pan = 0.0f;
+    if (dialog.isChecked(IDC_LEFT)) {
+        pan = -1.0f;
+    } else if (dialog.isChecked(IDC_RIGHT)) {
+        pan = 1.0f;
+    }
+    deckPlayer.setPan(pan);
+
+    platter.motorOn = false;
+    deckPlayer.setSpeed(0.0f);
+    deckPlayer.start();
+    platter.cuePoint = 0.0f;
+
+    dialog.setTitle("REZO77 - " + TrackName(mp3Path));
+    ShowProgress(dialog, false);
+    return true;
+}

@@ -1,0 +1,69 @@
+#include "decode/ReversedFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/sys/NewFile.h"
+
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f != nullptr) std::fclose(f);
+    }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
+ReversalResult WriteReversedFile(
+    const std::string& forwardPath, const std::string& reversedPath, std::uint32_t frameBytes,
+    const std::function<void(std::uint32_t done, std::uint32_t length)>& progress) {
+    ReversalResult result;
+    if (frameBytes == 0) return result;
+    const std::uint32_t blockBytes = frameBytes * ReverseBlockFrames;
+
+    File forward(std::fopen(forwardPath.c_str(), "rb"));
+    if (!forward) return result;
+    File reversed(sys::CreateNewFile(reversedPath));
+    if (!reversed) return result;
+    std::vector<unsigned char> in, out;
+    try {
+        in.resize(blockBytes);
+        out.resize(blockBytes);
+    } catch (const std::bad_alloc&) {
+        return result;
+    }
+    result.opened = true;
+
+    std::fseek(forward.get(), 0, SEEK_END);
+    const long end = std::ftell(forward.get());
+    std::fseek(forward.get(), 0, SEEK_SET);
+    // The player counts in 32 bits; a file beyond that was cut by the converter's own limit.
+    const std::uint32_t length =
+        end > 0 ? static_cast<std::uint32_t>(std::min<long>(end, 0xFFFFFFFFL)) : 0;
+    result.length = length;
+
+    std::uint32_t remaining = length;
+    while (remaining > 0) {
+        const std::uint32_t chunk = std::min(remaining, blockBytes);
+        remaining -= chunk;
+        std::fseek(forward.get(), static_cast<long>(remaining), SEEK_SET);
+        const std::size_t got = std::fread(in.data(), 1, chunk, forward.get());
+        // Frames from the block's end to its start; a part frame at the very end is dropped
+        // (the converter writes whole frames only).
+        std::size_t n = 0;
+        for (std::size_t off = got / frameBytes * frameBytes; off >= frameBytes;
+             off -= frameBytes) {
+            std::memcpy(out.data() + n, in.data() + off - frameBytes, frameBytes);
+            n += frameBytes;
+        }
+        // One write per block: the same bytes as one write per frame, in far fewer calls.
+        result.written += static_cast<std::uint32_t>(std::fwrite(out.data(), 1, n, reversed.get()));
+        if (progress) progress(length - remaining, length);
+    }
+    if (std::fflush(reversed.get()) != 0) result.written = 0;
+    return result;
+}

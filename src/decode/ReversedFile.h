@@ -1,0 +1,22 @@
+#pragma once
+// The reversed temporary file: the frames of the forward file in the opposite order, so that
+// reading it forwards from L - p plays the track backwards from byte p.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr std::uint32_t ReverseBlockFrames = 1024;
+
+struct ReversalResult {
+    bool opened = false;        // both files could be opened and the block buffer had
+    std::uint32_t length = 0;   // L: bytes of the forward file
+    std::uint32_t written = 0;  // bytes written to the reversed file
+};
+
+// Writes reversedPath from forwardPath, blocks of 1024 frames taken from the end of the
+// forward file. progress(done, length) is called after each block with the bytes reversed so
+// far and the forward file's length L.
+// The reversed file is created anew (see sys::CreateNewFile).
+ReversalResult WriteReversedFile(
+    const std::string& forwardPath, const std::string& reversedPath, std::uint32_t frameBytes,
+    const std::function<void(std::uint32_t done, std::uint32_t length)>& progress);

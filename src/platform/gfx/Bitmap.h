@@ -1,0 +1,32 @@
+#pragma once
+// A memory bitmap: 24-bit colour pixels, top row first. Black when made. UI thread only.
+#include <memory>
+
+#include "platform/gfx/Colour.h"
+
+namespace gfx {
+
+class Bitmap {
+  public:
+    // A width × height bitmap, all black; a size below 1 gives an empty bitmap.
+    Bitmap(int width, int height);
+    ~Bitmap();
+    Bitmap(const Bitmap& other);  // a copy of the pixels
+    Bitmap& operator=(const Bitmap& other);
+
+    int width() const;
+    int height() const;
+    // The pixel at (x, y); black outside the bitmap.
+    Colour pixel(int x, int y) const;
+    void setPixel(int x, int y, Colour colour);  // ignored outside the bitmap
+    void fill(Colour colour);
+
+    struct Impl;  // the platform's image (platform/gfx/QtImage.h)
+    Impl& impl() { return *impl_; }
+    const Impl& impl() const { return *impl_; }
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gfx

@@ -1,0 +1,360 @@
+// The MP3 header scanner: where the first frame header is found (past ID3v2 tags, on byte
+// boundaries only), what the record and the debug lines say, and how it fails.
+#include <gtest/gtest.h>
+
+#include "DecodeTestSupport.h"
+#include "decode/Mp3BitReader.h"
+#include "decode/ScanMp3Header.h"
+#include "platform/sys/DebugOutput.h"
+
+namespace {
+
+using namespace decodetest;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Scan {
+    bool found = false;
+    Mp3FrameInfo info;
+    std::string debug;
+};
+
+Scan ScanBytes(const Bytes& bytes) {
+    ScratchFolder folder;
+    const std::string path = folder.file("scan.mp3");
+    WriteBytes(path, bytes);
+    sys::DebugCapture debug;
+    Scan scan;
+    scan.info.version = 99;  // shows whether a failed scan left the record alone
+    scan.found = ScanMp3Header(path, scan.info);
+    scan.debug = debug.text();
+    return scan;
+}
+
+Bytes Id3Tag(std::uint8_t s0, std::uint8_t s1, std::uint8_t s2, std::uint8_t s3, std::size_t body) {
+    Bytes tag = {'I', 'D', '3', 3, 0, 0, s0, s1, s2, s3};
+    tag.resize(tag.size() + body, 0);
+    return tag;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(ScanMp3Header, DescribesTheHeaderFFFB9064) {
+    const Scan scan = ScanBytes({0xFF, 0xFB, 0x90, 0x64, 0, 0, 0, 0});
+    ASSERT_TRUE(scan.found);
+    const Mp3FrameInfo& i = scan.info;
+    EXPECT_EQ(i.version, 1);
+    EXPECT_EQ(i.layer, 3);
+    EXPECT_EQ(i.crcProtected, 0);
+    EXPECT_EQ(i.bitRate, 128000u);
+    EXPECT_EQ(i.sampleRate, 44100u);
+    EXPECT_EQ(i.padding, 0);
+    EXPECT_EQ(i.privateBit, 0);
+    EXPECT_EQ(i.channelMode, 1);
+    EXPECT_EQ(i.modeExtension, 2);
+    EXPECT_EQ(i.copyright, 0);
+    EXPECT_EQ(i.original, 1);
+    EXPECT_EQ(i.emphasis, 0);
+    EXPECT_EQ(i.channels, 2u);
+    EXPECT_EQ(i.frameLength, 417u);
+    EXPECT_EQ(scan.debug,
+              "Header found at 0 bytes.\n"
+              "MPEG-1 Layer 3 128kbit 44100Hz Joint stereo, Emphasis: None\n");
+}
+
+// Headers of other kinds: the fields that change and the header line.
+struct HeaderCase {
+    const char* what;
+    Bytes bytes;
+    std::uint8_t version, layer;
+    std::uint32_t bitRate, sampleRate, channels, frameLength;
+    std::uint8_t crcProtected, emphasis;
+    const char* line;
+};
+
+const HeaderCase HeaderCases[] = {
+    {"MPEG-2.5 sync (11 ones and a zero), mono",
+     {0xFF, 0xE3, 0x18, 0xC4},
+     2,
+     3,
+     8000,
+     16000,
+     1,
+     72,
+     0,
+     0,
+     "MPEG-2 Layer 3 8kbit 16000Hz Mono, Emphasis: None\n"},
+    {"reserved sample-rate index",
+     {0xFF, 0xFB, 0x9C, 0x64},
+     1,
+     3,
+     128000,
+     44100,
+     2,
+     417,
+     0,
+     0,
+     "MPEG-1 Layer 3 128kbit 44100Hz Joint stereo, Emphasis: None\n"},
+    {"emphasis code 2",
+     {0xFF, 0xFB, 0x90, 0x66},
+     1,
+     3,
+     128000,
+     44100,
+     2,
+     417,
+     0,
+     2,
+     "MPEG-1 Layer 3 128kbit 44100Hz Joint stereo, Emphasis: \n"},
+    {"emphasis code 3, dual channel",
+     {0xFF, 0xFB, 0x90, 0x87},
+     1,
+     3,
+     128000,
+     44100,
+     2,
+     417,
+     0,
+     3,
+     "MPEG-1 Layer 3 128kbit 44100Hz Dual channel, Emphasis: CCITT j.17\n"},
+    {"stereo, CRC, padding, 48 kHz",
+     {0xFF, 0xFA, 0x96, 0x05},
+     1,
+     3,
+     128000,
+     48000,
+     2,
+     385,
+     1,
+     1,
+     "MPEG-1 Layer 3 128kbit 48000Hz Stereo, Emphasis: 50/15ms\n"},
+    {"mono 32 kHz",
+     {0xFF, 0xFB, 0x58, 0xC4},
+     1,
+     3,
+     64000,
+     32000,
+     1,
+     288,
+     0,
+     0,
+     "MPEG-1 Layer 3 64kbit 32000Hz Mono, Emphasis: None\n"},
+    {"MPEG-1 Layer I",
+     {0xFF, 0xFF, 0x80, 0x04},
+     1,
+     1,
+     256000,
+     44100,
+     2,
+     835,
+     0,
+     0,
+     "MPEG-1 Layer 1 256kbit 44100Hz Stereo, Emphasis: None\n"},
+    {"MPEG-1 Layer II",
+     {0xFF, 0xFD, 0x80, 0x04},
+     1,
+     2,
+     128000,
+     44100,
+     2,
+     417,
+     0,
+     0,
+     "MPEG-1 Layer 2 128kbit 44100Hz Stereo, Emphasis: None\n"},
+    {"MPEG-2 Layer I",
+     {0xFF, 0xF7, 0xE4, 0x04},
+     2,
+     1,
+     256000,
+     24000,
+     2,
+     1536,
+     0,
+     0,
+     "MPEG-2 Layer 1 256kbit 24000Hz Stereo, Emphasis: None\n"},
+    {"MPEG-2 Layer II",
+     {0xFF, 0xF5, 0x80, 0x04},
+     2,
+     2,
+     64000,
+     22050,
+     2,
+     417,
+     0,
+     0,
+     "MPEG-2 Layer 2 64kbit 22050Hz Stereo, Emphasis: None\n"},
+    {"free format",
+     {0xFF, 0xFB, 0x00, 0x44},
+     1,
+     3,
+     0,
+     44100,
+     2,
+     0,
+     0,
+     0,
+     "MPEG-1 Layer 3 0kbit 44100Hz Joint stereo, Emphasis: None\n"},
+    {"reserved layer code: bit rate 0",
+     {0xFF, 0xF9, 0x90, 0x64},
+     1,
+     4,
+     0,
+     44100,
+     2,
+     0,
+     0,
+     0,
+     "MPEG-1 Layer 4 0kbit 44100Hz Joint stereo, Emphasis: None\n"},
+    {"reserved layer code, MPEG-2: bit rate 0",
+     {0xFF, 0xF1, 0x90, 0x64},
+     2,
+     4,
+     0,
+     22050,
+     2,
+     0,
+     0,
+     0,
+     "MPEG-2 Layer 4 0kbit 22050Hz Joint stereo, Emphasis: None\n"},
+};
+
+class HeaderKinds : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderKinds, AreDescribed) {
+    const HeaderCase& c = GetParam();
+    const Scan scan = ScanBytes(c.bytes);
+    ASSERT_TRUE(scan.found) << c.what;
+    EXPECT_EQ(scan.info.version, c.version) << c.what;
+    EXPECT_EQ(scan.info.layer, c.layer) << c.what;
+    EXPECT_EQ(scan.info.bitRate, c.bitRate) << c.what;
+    EXPECT_EQ(scan.info.sampleRate, c.sampleRate) << c.what;
+    EXPECT_EQ(scan.info.channels, c.channels) << c.what;
+    EXPECT_EQ(scan.info.frameLength, c.frameLength) << c.what;
+    EXPECT_EQ(scan.info.crcProtected, c.crcProtected) << c.what;
+    EXPECT_EQ(scan.info.emphasis, c.emphasis) << c.what;
+    EXPECT_EQ(scan.debug, std::string("Header found at 0 bytes.\n") + c.line) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeaderKinds, ::testing::ValuesIn(HeaderCases));
+
+// Where the header is found.
+struct PlaceCase {
+    const char* what;
+    Bytes bytes;
+    int offset;
+};
+
+const Bytes Frame = {0xFF, 0xFB, 0x90, 0x64};
+
+const PlaceCase PlaceCases[] = {
+    {"after an ID3v2 tag of 257 bytes", Id3Tag(0, 0, 2, 1, 257) + Frame, 267},
+    {"after two tags", Id3Tag(0, 0, 0, 5, 5) + Id3Tag(0, 0, 1, 0, 128) + Frame, 153},
+    {"after a tag that is not at the start", Bytes{0x12, 0x34} + Id3Tag(0, 0, 0, 20, 20) + Frame,
+     32},
+    {"12 ones off a byte boundary are no sync", Bytes{0x0F, 0xFF, 0x00} + Frame, 3},
+    {"a one off the boundary starts no run", Bytes{0x01} + Frame, 1},
+    {"a run of ones that starts on a boundary goes on", Bytes{0x00, 0xFF, 0xFF, 0x90, 0x64}, 1},
+    {"a tag's bytes look like syncs but are skipped",
+     Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF} + Frame, 14},
+    {"a lone \"ID\" is plain data", Bytes{'I', 'D', 0x00} + Frame, 3},
+};
+
+class HeaderPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(HeaderPlaces, AreReportedInBytes) {
+    const PlaceCase& c = GetParam();
+    const Scan scan = ScanBytes(c.bytes);
+    ASSERT_TRUE(scan.found) << c.what;
+    EXPECT_EQ(scan.debug.substr(0, scan.debug.find('\n') + 1),
+              "Header found at " + std::to_string(c.offset) + " bytes.\n")
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeaderPlaces, ::testing::ValuesIn(PlaceCases));
+
+TEST(Mp3BitReader, CountsTheSkippedTagInItsBitOffset) {
+    ScratchFolder folder;
+    const std::string path = folder.file("tag.mp3");
+    WriteBytes(path, Id3Tag(0, 0, 2, 1, 257) + Frame);
+    Mp3BitReader reader;
+    ASSERT_TRUE(reader.open(path));
+    for (int i = 0; i < 16; ++i) reader.readBit();  // 'I' and 'D' go out as bits
+    EXPECT_EQ(reader.bitCount(), 16u);
+    EXPECT_EQ(reader.readBit(), 1);  // the first bit of FF after the tag
+    EXPECT_EQ(reader.bitCount(), 2137u);
+    EXPECT_TRUE(reader.close());
+    EXPECT_TRUE(reader.close());
+    EXPECT_EQ(reader.readBit(), -1);
+}
+
+TEST(Mp3BitReader, HandsOutBitsMostSignificantFirstThenEnds) {
+    ScratchFolder folder;
+    const std::string path = folder.file("bits");
+    WriteBytes(path, {0xA5});
+    Mp3BitReader reader;
+    ASSERT_TRUE(reader.open(path));
+    std::string bits;
+    for (int i = 0; i < 9; ++i) bits += std::to_string(reader.readBit());
+    EXPECT_EQ(bits, "10100101-1");
+    EXPECT_FALSE(reader.open(folder.file("missing")));
+}
+
+// Failures: nothing found, the record untouched, the reason on the debug output.
+struct FailCase {
+    const char* what;
+    Bytes bytes;
+    const char* debug;
+};
+
+const FailCase FailCases[] = {
+    {"empty file", {}, "Can't find MP3 header!\n"},
+    {"all zero bytes", Bytes(4096, 0), "Can't find MP3 header!\n"},
+    {"the file ends inside the header",
+     {0xFF, 0xFB, 0x90},
+     "Header found at 0 bytes.\nCan't find MP3 header!\n"},
+    {"a sync and nothing more", {0xFF, 0xF0}, "Header found at 0 bytes.\nCan't find MP3 header!\n"},
+    {"a tag size past the end of the file", Id3Tag(0x7F, 0x7F, 0x7F, 0x7F, 8) + Frame,
+     "Can't find MP3 header!\n"},
+    {"a tag cut inside its size bytes", {'I', 'D', '3', 3, 0, 0, 0, 1}, "Can't find MP3 header!\n"},
+    {"a tag that fills the file", Id3Tag(0, 0, 0, 4, 4), "Can't find MP3 header!\n"},
+};
+
+class ScanFailures : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(ScanFailures, ReportTheirReason) {
+    const FailCase& c = GetParam();
+    const Scan scan = ScanBytes(c.bytes);
+    EXPECT_FALSE(scan.found) << c.what;
+    EXPECT_EQ(scan.info.version, 99) << c.what;
+    EXPECT_EQ(scan.debug, c.debug) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScanFailures, ::testing::ValuesIn(FailCases));
+
+TEST(ScanMp3Header, AMissingFileCannotBeOpened) {
+    ScratchFolder folder;
+    sys::DebugCapture debug;
+    Mp3FrameInfo info;
+    EXPECT_FALSE(ScanMp3Header(folder.file("nothing-here.mp3"), info));
+    EXPECT_EQ(debug.text(), "Can't open MP3 file!\n");
+}
+
+TEST(ScanMp3Header, TheTablesHoldTheStandardRates) {
+    EXPECT_EQ(BitRateTable[14][0], 448);
+    EXPECT_EQ(BitRateTable[14][1], 384);
+    EXPECT_EQ(BitRateTable[14][2], 320);
+    EXPECT_EQ(BitRateTable[14][3], 256);
+    EXPECT_EQ(BitRateTable[14][4], 160);
+    EXPECT_EQ(BitRateTable[9][3], 144);
+    EXPECT_EQ(BitRateTable[1][5], 8);
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(BitRateTable[0][column], 0);
+        EXPECT_EQ(BitRateTable[15][column], 0);
+    }
+    EXPECT_EQ(SampleRateTable[3], 0u);
+    EXPECT_EQ(SampleRateTable[6], 32000u);
+}
+
+}  // namespace

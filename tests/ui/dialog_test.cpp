@@ -1,0 +1,186 @@
+#include "platform/ui/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using ui::ControlKind;
+using ui::Dialog;
+using ui::Message;
+using ui::MessageKind;
+
+// A small dialog with the shapes that matter: a group of three radios closed by a hidden
+// group box, a second group of two, a sorted and an unsorted list, a slider, buttons.
+ui::DialogTemplate SmallTemplate() {
+    ui::DialogTemplate t;
+    t.caption = "T";
+    t.width = 100;
+    t.height = 100;
+    auto add = [&](int id, ControlKind kind, unsigned style, const char* text) {
+        ui::ControlSpec s;
+        s.id = id;
+        s.kind = kind;
+        s.style = style;
+        s.text = text;
+        s.width = 20;
+        s.height = 10;
+        t.controls.push_back(s);
+    };
+    add(1, ControlKind::ComboList, ui::StyleSorted, "");
+    add(2, ControlKind::ComboList, ui::StyleNone, "");
+    add(10, ControlKind::RadioButton, ui::StyleNone, "a");
+    add(11, ControlKind::RadioButton, ui::StyleNone, "b");
+    add(12, ControlKind::RadioButton, ui::StyleNone, "c");
+    add(13, ControlKind::GroupBox, ui::StyleGroup | ui::StyleHidden, "");
+    add(20, ControlKind::StaticText, ui::StyleGroup, "x");
+    add(21, ControlKind::RadioButton, ui::StyleNone, "8");
+    add(22, ControlKind::RadioButton, ui::StyleNone, "20");
+    add(23, ControlKind::GroupBox, ui::StyleGroup | ui::StyleHidden, "");
+    add(30, ControlKind::Slider, ui::StyleVertical, "");
+    add(40, ControlKind::PushButton, ui::StyleNone, "Go");
+    add(41, ControlKind::CheckBox, ui::StylePushLike, "Jog");
+    return t;
+}
+
+struct Recorder {
+    std::vector<Message> messages;
+    ui::DialogProc proc() {
+        return [this](Dialog&, const Message& m) {
+            messages.push_back(m);
+            return true;
+        };
+    }
+};
+
+TEST(Dialog, SortedListAnswersPositionAndSelectionFollowsItsItem) {
+    Dialog d(SmallTemplate());
+    EXPECT_EQ(d.addString(1, "gamma"), 0);
+    EXPECT_EQ(d.addString(1, "Beta"), 0);
+    d.setCurSel(1, 0);  // Beta
+    EXPECT_EQ(d.addString(1, "alpha"), 0);
+    EXPECT_EQ(d.addString(1, "GAMMA"), 3);  // after its equal
+    EXPECT_EQ(d.addString(1, "Delta"), 2);
+    EXPECT_EQ(d.curSel(1), 1);
+    EXPECT_EQ(d.control(1).items[1].text, "Beta");
+    EXPECT_EQ(d.text(1), "Beta");
+
+    EXPECT_EQ(d.addString(2, "b"), 0);
+    EXPECT_EQ(d.addString(2, "a"), 1);  // unsorted: appended
+
+    d.setItemData(1, 2, 77);
+    EXPECT_EQ(d.itemData(1, 2), 77u);
+    EXPECT_EQ(d.itemData(1, 9), 0u);
+    d.setCurSel(1, 9);
+    EXPECT_EQ(d.curSel(1), -1);
+}
+
+TEST(Dialog, SliderClampsPositionAndRange) {
+    Dialog d(SmallTemplate());
+    d.setSliderRange(30, -20480, 20480);
+    d.setSliderPosition(30, 12288);
+    EXPECT_EQ(d.sliderPosition(30), 12288);
+    d.setSliderRange(30, -8192, 8192);
+    EXPECT_EQ(d.sliderPosition(30), 8192);
+    d.setSliderPosition(30, -99999);
+    EXPECT_EQ(d.sliderPosition(30), -8192);
+}
+
+TEST(Dialog, AutomaticRadiosClearOnlyTheirOwnGroup) {
+    Dialog d(SmallTemplate());
+    Recorder r;
+    d.setProc(r.proc());
+    d.setChecked(10, true);
+    d.setChecked(21, true);
+    d.click(12);
+    EXPECT_FALSE(d.isChecked(10));
+    EXPECT_TRUE(d.isChecked(12));
+    EXPECT_TRUE(d.isChecked(21));  // the other group is untouched
+    d.click(22);
+    EXPECT_FALSE(d.isChecked(21));
+    EXPECT_TRUE(d.isChecked(22));
+    EXPECT_TRUE(d.isChecked(12));
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[1].kind, MessageKind::Command);
+    EXPECT_EQ(r.messages[1].id, 22);
+    EXPECT_EQ(r.messages[1].code, ui::NotifyClicked);
+}
+
+TEST(Dialog, PushButtonIsPushedWhileHeldAndCheckBoxToggles) {
+    Dialog d(SmallTemplate());
+    Recorder r;
+    d.setProc(r.proc());
+    d.pressButton(40);
+    EXPECT_TRUE(d.isPushed(40));
+    EXPECT_TRUE(r.messages.empty());
+    d.releaseButton(40, false);  // released away from it: no click
+    EXPECT_FALSE(d.isPushed(40));
+    EXPECT_TRUE(r.messages.empty());
+    d.click(41);
+    EXPECT_TRUE(d.isChecked(41));
+    d.click(41);
+    EXPECT_FALSE(d.isChecked(41));
+    d.enableControl(41, false);
+    d.click(41);
+    EXPECT_FALSE(d.isChecked(41));
+    EXPECT_EQ(r.messages.size(), 2u);
+}
+
+TEST(Dialog, HotKeysConsumeTheirCombinationOnlyWhileActive) {
+    Dialog d(SmallTemplate());
+    Recorder r;
+    d.setProc(r.proc());
+    EXPECT_TRUE(d.registerHotKey(1041, ui::ModControl, 'Q'));
+    EXPECT_FALSE(d.registerHotKey(1099, ui::ModControl, 'Q'));  // already reserved
+    d.reserveElsewhere(ui::ModControl, 'S');
+    EXPECT_FALSE(d.registerHotKey(1025, ui::ModControl, 'S'));
+    d.releaseElsewhere(ui::ModControl, 'S');
+    EXPECT_TRUE(d.registerHotKey(1025, ui::ModControl, 'S'));
+
+    EXPECT_FALSE(d.keyDown(ui::VkControl));  // inactive: the window sees nothing
+    EXPECT_FALSE(d.isKeyDown(ui::VkControl));
+
+    d.activate(true);
+    r.messages.clear();
+    EXPECT_FALSE(d.keyDown(ui::VkControl));
+    EXPECT_TRUE(d.keyDown('Q'));
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, MessageKind::HotKey);
+    EXPECT_EQ(r.messages[0].id, 1041);
+    EXPECT_TRUE(d.isKeyDown('Q'));  // the key still counts as down for polling
+    d.keyUp('Q');
+    d.keyDown(ui::VkShift);
+    EXPECT_FALSE(d.keyDown('Q'));  // Ctrl+Shift+Q is another combination
+
+    d.activate(false);
+    EXPECT_FALSE(d.isKeyDown(ui::VkControl));
+    EXPECT_FALSE(d.isKeyDown(ui::VkShift));
+    EXPECT_TRUE(d.unregisterHotKey(1041));
+    EXPECT_FALSE(d.unregisterHotKey(1041));
+}
+
+TEST(Dialog, TimersFireOnlyWhileSet) {
+    Dialog d(SmallTemplate());
+    Recorder r;
+    d.setProc(r.proc());
+    d.fireTimer(0);
+    EXPECT_TRUE(r.messages.empty());
+    d.setTimer(0, 33);
+    d.fireTimer(0);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, MessageKind::Timer);
+    d.killTimer(0);
+    d.fireTimer(0);
+    EXPECT_EQ(r.messages.size(), 1u);
+}
+
+TEST(Dialog, QuitKeepsTheFirstCode) {
+    Dialog d(SmallTemplate());
+    d.postQuit(-1);
+    d.postQuit(0);
+    EXPECT_TRUE(d.quitPosted());
+    EXPECT_EQ(d.quitCode(), -1);
+}
+
+}  // namespace
