@@ -1,4 +1,7 @@
-// The program's entry: the main dialog in the real window. Usage: rezo77 [FILE]
+// The program's entry: the main dialog in the real window, or a scripted session of it.
+//   rezo77 [FILE]
+//   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl]
+//   rezo77 --help | --version
 #include <cstdio>
 #include <string>
 
@@ -6,6 +9,7 @@
 #include "app/MainDialog.h"
 #include "app/MainDialogTemplate.h"
 #include "app/ProcessGlobals.h"
+#include "app/ScriptSession.h"
 #include "audio/DeckPlayer.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/ui/Dialog.h"
@@ -41,9 +45,60 @@ int Run(int argc, char** argv) {
     return 1;
 }
 
+const char* const Usage =
+    "Usage: rezo77 [FILE.mp3]\n"
+    "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl]\n"
+    "\n"
+    "A virtual vinyl turntable. Drop an MP3 on the window, or name it here.\n"
+    "\n"
+    "  --script SCRIPT   run a scripted session headless, in virtual time\n"
+    "  --render OUT.wav  with --script: write the sound played (16-bit stereo 44100 Hz)\n"
+    "  --log OUT.jsonl   with --script: write the deck's state each tick, one JSON a line\n"
+    "  --help            show this help\n"
+    "  --version         show the version\n";
+
+// The options of a scripted session; false (with a message) when they are not right.
+bool ReadScriptOptions(int argc, char** argv, ScriptSessionOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string* target = arg == "--script"   ? &options.scriptPath
+                              : arg == "--render" ? &options.renderPath
+                              : arg == "--log"    ? &options.logPath
+                                                  : nullptr;
+        if (target == nullptr || i + 1 >= argc) {
+            std::fprintf(stderr, "rezo77: unexpected argument '%s'\n%s", argv[i], Usage);
+            return false;
+        }
+        *target = argv[++i];
+    }
+    if (options.scriptPath.empty()) {
+        std::fprintf(stderr, "rezo77: --render and --log go with --script\n%s", Usage);
+        return false;
+    }
+    return true;
+}
+
+bool IsOption(const char* arg, const char* name) {
+    return std::string(arg) == name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && IsOption(argv[1], "--help")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && IsOption(argv[1], "--version")) {
+        std::printf("rezo77 %s\n", REZO77_VERSION);
+        return 0;
+    }
+    if (argc > 1 && (IsOption(argv[1], "--script") || IsOption(argv[1], "--render") ||
+                     IsOption(argv[1], "--log"))) {
+        ScriptSessionOptions options;
+        if (!ReadScriptOptions(argc, argv, options)) return 2;
+        return RunScriptSession(options);
+    }
     const int code = Run(argc, argv);
     deckPlayer.close();
     return code;
