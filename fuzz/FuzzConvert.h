@@ -1,7 +1,7 @@
 #pragma once
 // The body of the conversion fuzzers: the input as an MP3 file, converted on the driver
-// whose short name holds `driverName`, once as it is and once averaged to mono, into
-// /dev/null. Checks that a conversion either fails or reports a sound format.
+// whose short name holds `driverName`, once as it is and once averaged to mono, into a
+// scratch file. Checks that a conversion either fails or reports a sound format.
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +27,7 @@ inline int ConvertInput(const char* driverName, const std::uint8_t* data, std::s
     const std::string& path = WriteInput(data, size);
     for (bool mono : {false, true}) {
         Mp3FrameInfo info;
-        if (ConvertMp3ToPcm(path, "/dev/null", driver, info, mono, nullptr, nullptr)) {
+        if (ConvertMp3ToPcm(path, PcmPath(), driver, info, mono, nullptr, nullptr)) {
             if (info.version != 1 || info.layer != 3 || info.channels < 1 || info.channels > 2)
                 std::abort();
         }

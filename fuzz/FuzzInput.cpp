@@ -12,19 +12,31 @@
 namespace fuzz {
 
 namespace {
-std::string& ScratchPath() {
-    static std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        std::string p = std::string(folder != nullptr && *folder ? folder : "/tmp") +
-                        "/rezo77-fuzz-" + std::to_string(::getpid()) + ".mp3";
-        std::atexit([] { std::remove(ScratchPath().c_str()); });
-        return p;
-    }();
+std::string ScratchFile(const char* suffix) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder ? folder : "/tmp") + "/rezo77-fuzz-" +
+           std::to_string(::getpid()) + suffix;
+}
+
+const std::string& ScratchPath() {
+    static const std::string path = ScratchFile(".mp3");
     return path;
+}
+
+void RemoveScratchFiles() {
+    std::remove(ScratchPath().c_str());
+    std::remove(PcmPath().c_str());
 }
 }  // namespace
 
+const std::string& PcmPath() {
+    static const std::string path = ScratchFile(".pcm");
+    return path;
+}
+
 const std::string& WriteInput(const std::uint8_t* data, std::size_t size) {
+    static const bool cleanUp = std::atexit(RemoveScratchFiles) == 0;
+    (void)cleanUp;
     const std::string& path = ScratchPath();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) std::abort();

@@ -18,6 +18,11 @@ cmake --build "$build" -j "${JOBS:-2}" --target fuzz_targets
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/findings"
+# The targets write each input (and its PCM) to scratch files here; libFuzzer ends without
+# running exit handlers, so the folder is emptied by this script.
+export TMPDIR="$PWD/$build/scratch"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 status=0
 for target in scan_mp3_header convert_mpg123 convert_ffmpeg; do
   case $target in

@@ -6,8 +6,8 @@
 
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
-#include "platform/ui/Dialog.h"
 #include "platform/sys/NewFile.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
