@@ -75,7 +75,10 @@ bool DeckPlayer::isSounding() const {
            (reverseStream_ && reverseStream_->isPlaying());
 }
 
-std::uint32_t DeckPlayer::mirrorOf(const PcmStream& live) const {
+std::uint32_t DeckPlayer::mirrorOf(PcmStream& live) const {
+    // The tick changes the speed before it polls: bring a playing stream's position up to the
+    // frames played since the last poll, or every change of direction would replay them.
+    if (live.isPlaying()) live.service();
     std::uint32_t p = live.bytePosition();
     // At least one frame: the newly live stream starts one frame short of its file's end.
     if (p < blockAlign_) p = blockAlign_;

@@ -163,26 +163,37 @@ TEST_F(Deck, SilenceParksTheOtherStreamAndResumesOnTheSameFrame) {
     tick(45.0f, 20);
     const std::uint32_t p = bytesAt();
     ASSERT_EQ(p, 4 * 19 * TickFrames);
-    // The speed drops before the tick's poll: the stream stops at the position it was last
-    // polled at, and the reversed one is parked at its mirror.
+    // The speed drops before the tick's poll: the stream stops where it has played to (the
+    // frames of this tick included), and the reversed one is parked at its mirror.
     tick(0.0f);
     EXPECT_FALSE(deck.isSounding());
     EXPECT_EQ(deck.rateHz(), 0);
-    EXPECT_EQ(bytesAt(), p);
+    const std::uint32_t stopped = bytesAt();
+    EXPECT_EQ(stopped, p + 4 * TickFrames);
     tick(0.0f, 3);
-    EXPECT_EQ(bytesAt(), p);
+    EXPECT_EQ(bytesAt(), stopped);
     // Forward again, placed from the parked stream's mirror: the same frame.
     deck.setSpeed(45.0f);
-    EXPECT_EQ(bytesAt(), p);
+    EXPECT_EQ(bytesAt(), stopped);
     const std::vector<std::int16_t> out = tick(45.0f);
-    EXPECT_EQ(FrameHeard(out, 700), static_cast<long>(p / 4) + 700);
-    EXPECT_EQ(bytesAt(), p + 4 * TickFrames);
+    EXPECT_EQ(FrameHeard(out, 700), static_cast<long>(stopped / 4) + 700);
+    EXPECT_EQ(bytesAt(), stopped + 4 * TickFrames);
     // Silence, then backward from there.
     deck.setSpeed(0.0f);
     deck.setSpeed(-45.0f);
-    EXPECT_EQ(bytesAt(), p + 4 * TickFrames);
+    EXPECT_EQ(bytesAt(), stopped + 4 * TickFrames);
     const std::vector<std::int16_t> back = tick(-45.0f);
-    EXPECT_EQ(FrameHeard(back, 700), static_cast<long>(p / 4) + TickFrames - 1 - 700);
+    EXPECT_EQ(FrameHeard(back, 700), static_cast<long>(stopped / 4) + TickFrames - 1 - 700);
+}
+
+TEST_F(Deck, ADirectionChangeBetweenPollsGoesOnFromWhereTheSoundIs) {
+    load(200000);
+    tick(45.0f, 11);  // 10 ticks played and polled
+    pull(TickFrames);  // one more tick's frames play before the tick changes direction
+    deck.setSpeed(-45.0f);
+    EXPECT_EQ(bytesAt(), 4 * 11 * TickFrames);
+    const std::vector<std::int16_t> back = tick(-45.0f);
+    EXPECT_EQ(FrameHeard(back, 600), static_cast<long>(11 * TickFrames) - 1 - 600);
 }
 
 TEST_F(Deck, ASpeedGivingTheSameRateChangesNothing) {
