@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/PcmStream.h"
-#include "audio/Truncate.h"
+#include "deck/FloatToInt.h"
 
 DeckPlayer deckPlayer;
 
@@ -86,8 +86,8 @@ std::uint32_t DeckPlayer::mirrorOf(PcmStream& live) const {
 }
 
 bool DeckPlayer::setSpeed(float rpm) {
-    std::int32_t r = TruncToInt32(static_cast<double>(rpm) / static_cast<double>(referenceRpm_) *
-                                  static_cast<double>(static_cast<std::int32_t>(sampleRate_)));
+    std::int32_t r = TruncateToInt32(static_cast<double>(rpm) / static_cast<double>(referenceRpm_) *
+                                     static_cast<double>(static_cast<std::int32_t>(sampleRate_)));
     if (r > -SilenceBelowHz && r < SilenceBelowHz)
         r = 0;
     else if (r > CeilingHz)
@@ -159,8 +159,8 @@ bool DeckPlayer::setPosition(float fraction) {
     else if (fraction > 1.0f)
         fraction = 1.0f;
     std::uint32_t p = static_cast<std::uint32_t>(
-        TruncToInt32(static_cast<double>(static_cast<std::uint64_t>(lengthBytes_)) *
-                     static_cast<double>(fraction)));
+        TruncateToInt32(static_cast<double>(static_cast<std::uint64_t>(lengthBytes_)) *
+                        static_cast<double>(fraction)));
     if (blockAlign_ != 0) p -= p % blockAlign_;
     forwardStream_->seek(p);
     reverseStream_->seek(lengthBytes_ - p);
