@@ -21,6 +21,19 @@ std::uint64_t StepFor(std::uint32_t hz) {
     return ((static_cast<std::uint64_t>(hz) << 32) + DeviceRate - 1) / DeviceRate;
 }
 
+// One output frame from count input frames at base weighted by w; mono feeds both sides.
+inline void Convolve(const float* base, const float* w, int count, int channels, float& l,
+                     float& r) {
+    if (channels == 2) {
+        for (int m = 0; m < count; ++m) {
+            l += w[m] * base[2 * m];
+            r += w[m] * base[2 * m + 1];
+        }
+    } else {
+        for (int m = 0; m < count; ++m) l += w[m] * base[m];
+        r = l;
+    }
+}
 }  // namespace
 
 struct Mixer::Voice {
@@ -244,15 +257,7 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
                                          static_cast<double>(v->step) / PhaseUnit, w, &first);
         const float* base = v->frame(static_cast<std::int64_t>(v->pos) + first);
         float l = 0.0f, r = 0.0f;
-        if (v->channels == 2) {
-            for (int m = 0; m < count; ++m) {
-                l += w[m] * base[2 * m];
-                r += w[m] * base[2 * m + 1];
-            }
-        } else {
-            for (int m = 0; m < count; ++m) l += w[m] * base[m];
-            r = l;
-        }
+        Convolve(base, w, count, v->channels, l, r);
         acc[2 * i] += l * v->gainL * env;
         acc[2 * i + 1] += r * v->gainR * env;
 
@@ -288,15 +293,7 @@ void Mixer::mixTail(Tail* t, float* acc, std::size_t frames) {
         const int count = interp.weights(t->frac / PhaseUnit, speed, w, &first);
         const float* base = &t->data[static_cast<std::size_t>(t->pos + first) * t->channels];
         float l = 0.0f, r = 0.0f;
-        if (t->channels == 2) {
-            for (int m = 0; m < count; ++m) {
-                l += w[m] * base[2 * m];
-                r += w[m] * base[2 * m + 1];
-            }
-        } else {
-            for (int m = 0; m < count; ++m) l += w[m] * base[m];
-            r = l;
-        }
+        Convolve(base, w, count, t->channels, l, r);
         acc[2 * i] += l * t->gainL * t->env;
         acc[2 * i + 1] += r * t->gainR * t->env;
         t->env -= t->envStep;
