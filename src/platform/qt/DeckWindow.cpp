@@ -122,6 +122,10 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
             if (spec.kind == ui::ControlKind::RadioButton) {
                 auto* radio = new QRadioButton(this);
                 radio->setAutoExclusive(false);  // the model keeps the group
+                // A small mark close to its text, so that "20%" fits its 37-pixel box.
+                radio->setStyleSheet(
+                    "QRadioButton { spacing: 2px; } "
+                    "QRadioButton::indicator { width: 10px; height: 10px; }");
                 button = radio;
             } else if (spec.kind == ui::ControlKind::CheckBox &&
                        (spec.style & ui::StylePushLike) == 0) {
