@@ -66,13 +66,31 @@ void DrawDeckFrameOnto(gfx::Bitmap& picture, const gfx::Bitmap& record, float cx
 
 void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
     if (!recordBitmap) return;
-    const int bitmapId =
-        dialog.hasControl(IDC_PLATTER) ? dialog.control(IDC_PLATTER).spec.bitmapId : IDB_PLATTER;
-    gfx::Bitmap& picture = gfx::ControlPicture(IDC_PLATTER, bitmapId, w, h);
     DeckMarkers markers;
     markers.cuePoint = platter.cuePoint;
     markers.position = deckPlayer.position();
     markers.lengthSeconds = deckPlayer.lengthSeconds();
+    // A deck standing still would draw the same frame again and again: the picture already
+    // shows it, so an idle deck costs next to nothing.
+    static const gfx::Bitmap* lastRecord = nullptr;
+    static DeckMarkers lastMarkers;
+    static float lastCx = 0.0f, lastCy = 0.0f;
+    static int lastW = 0, lastH = 0;
+    static std::uint64_t lastVersion = 0;
+    if (gfx::ControlPictureVersion(IDC_PLATTER) == lastVersion &&
+        recordBitmap.get() == lastRecord && markers.cuePoint == lastMarkers.cuePoint &&
+        markers.position == lastMarkers.position &&
+        markers.lengthSeconds == lastMarkers.lengthSeconds && cx == lastCx && cy == lastCy &&
+        w == lastW && h == lastH) {
+        return;
+    }
+    const int bitmapId =
+        dialog.hasControl(IDC_PLATTER) ? dialog.control(IDC_PLATTER).spec.bitmapId : IDB_PLATTER;
+    gfx::Bitmap& picture = gfx::ControlPicture(IDC_PLATTER, bitmapId, w, h);
     DrawDeckFrameOnto(picture, *recordBitmap, cx, cy, w, h, markers);
     gfx::ControlPictureChanged(IDC_PLATTER);
+    lastRecord = recordBitmap.get();
+    lastMarkers = markers;
+    lastCx = cx, lastCy = cy, lastW = w, lastH = h;
+    lastVersion = gfx::ControlPictureVersion(IDC_PLATTER);
 }

@@ -144,8 +144,13 @@ TEST(DeckFrame, TickPaintsThePlatterPictureOnlyOnceARecordExists) {
     // The platter's cue point halfway: the cue circle on groove 99 + 61.
     EXPECT_EQ(picture->pixel(230, 230 - 160), CueColour);
     EXPECT_EQ(picture->pixel(230 - 160, 230), CueColour);
+    // Nothing moved: the picture already shows this frame. A new cue point is drawn.
+    DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
+    EXPECT_EQ(gfx::ControlPictureVersion(1011), painted);
+    platter.cuePoint = 0.25f;
     DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
     EXPECT_EQ(gfx::ControlPictureVersion(1011), painted + 1);
+    EXPECT_EQ(picture->pixel(230, 230 - 160), 0u);
     recordBitmap.reset();
     platter.cuePoint = 0.0f;
     gfx::ForgetControlPictures();
