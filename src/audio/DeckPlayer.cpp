@@ -1,7 +1,9 @@
 #include "audio/DeckPlayer.h"
 
+#include <algorithm>
+
 #include "audio/PcmStream.h"
-#include "audio/Truncate.h"
+#include "deck/FloatToInt.h"
 
 DeckPlayer deckPlayer;
 
@@ -73,7 +75,10 @@ bool DeckPlayer::isSounding() const {
            (reverseStream_ && reverseStream_->isPlaying());
 }
 
-std::uint32_t DeckPlayer::mirrorOf(const PcmStream& live) const {
+std::uint32_t DeckPlayer::mirrorOf(PcmStream& live) const {
+    // The tick changes the speed before it polls: bring a playing stream's position up to the
+    // frames played since the last poll, or every change of direction would replay them.
+    if (live.isPlaying()) live.service();
     std::uint32_t p = live.bytePosition();
     // At least one frame: the newly live stream starts one frame short of its file's end.
     if (p < blockAlign_) p = blockAlign_;
@@ -81,8 +86,8 @@ std::uint32_t DeckPlayer::mirrorOf(const PcmStream& live) const {
 }
 
 bool DeckPlayer::setSpeed(float rpm) {
-    std::int32_t r = TruncToInt32(static_cast<double>(rpm) / static_cast<double>(referenceRpm_) *
-                                  static_cast<double>(static_cast<std::int32_t>(sampleRate_)));
+    std::int32_t r = TruncateToInt32(static_cast<double>(rpm) / static_cast<double>(referenceRpm_) *
+                                     static_cast<double>(static_cast<std::int32_t>(sampleRate_)));
     if (r > -SilenceBelowHz && r < SilenceBelowHz)
         r = 0;
     else if (r > CeilingHz)
@@ -135,8 +140,15 @@ bool DeckPlayer::setSpeed(float rpm) {
 
 double DeckPlayer::position() const {
     if (!forwardStream_ || !reverseStream_ || lengthBytes_ == 0) return 0.0;
-    const std::uint32_t p = forwardLive_ ? forwardStream_->bytePosition()
-                                         : lengthBytes_ - reverseStream_->bytePosition();
+    // A reversed file longer than the forward one would put its stream past lengthBytes_: that
+    // counts as the start of the track, not as a wrapped-around offset.
+    std::uint32_t p = 0;
+    if (forwardLive_) {
+        p = std::min(forwardStream_->bytePosition(), lengthBytes_);
+    } else {
+        const std::uint32_t back = reverseStream_->bytePosition();
+        p = back < lengthBytes_ ? lengthBytes_ - back : 0;
+    }
     return static_cast<double>(p) / static_cast<double>(lengthBytes_);
 }
 
@@ -147,8 +159,8 @@ bool DeckPlayer::setPosition(float fraction) {
     else if (fraction > 1.0f)
         fraction = 1.0f;
     std::uint32_t p = static_cast<std::uint32_t>(
-        TruncToInt32(static_cast<double>(static_cast<std::uint64_t>(lengthBytes_)) *
-                     static_cast<double>(fraction)));
+        TruncateToInt32(static_cast<double>(static_cast<std::uint64_t>(lengthBytes_)) *
+                        static_cast<double>(fraction)));
     if (blockAlign_ != 0) p -= p % blockAlign_;
     forwardStream_->seek(p);
     reverseStream_->seek(lengthBytes_ - p);

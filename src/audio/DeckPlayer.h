@@ -36,7 +36,7 @@ class DeckPlayer {
 
   private:
     // lengthBytes_ minus the live stream's position, taken as at least one frame.
-    std::uint32_t mirrorOf(const PcmStream& live) const;
+    std::uint32_t mirrorOf(PcmStream& live) const;
     // Plays the stream of the live direction when the rate there is audible.
     void startLiveStream();
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "audio/SoundDevice.h"
-#include "audio/Truncate.h"
+#include "deck/FloatToInt.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ bool PcmStream::setPan(float pan) {
         pan = 1.0f;
     else if (pan < -1.0f)
         pan = -1.0f;
-    const std::int32_t value = -10000 - TruncToInt32((pan + 1.0) * 0.5 * -20000.0);
+    const std::int32_t value = -10000 - TruncateToInt32((pan + 1.0) * 0.5 * -20000.0);
     return Ok(soundBuffer.SetPan(value));
 }
 

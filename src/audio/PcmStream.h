@@ -48,6 +48,9 @@ class PcmStream {
     bool isPlaying() const { return playing; }
     std::uint32_t length() const { return fileLength; }
     bool hasBuffer() const { return static_cast<bool>(soundBuffer); }
+    // Frames the sound platform's mixer has consumed from the ring since create (for
+    // measurements: the position must match it).
+    std::uint64_t framesPlayed() const { return soundBuffer.FramesConsumed(); }
 
   private:
     std::FILE* file = nullptr;

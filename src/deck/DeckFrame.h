@@ -13,9 +13,9 @@ struct DeckMarkers {
 };
 
 // Copies `record` into a w × h frame, draws the cue marker and then the playing marker around
-// the centre (cx, cy), and copies the frame onto `platter`: the top band of rows
+// the centre (cx, cy), and copies the frame onto `picture` (the platter's): the top band of rows
 // 0 .. trunc(h × 0.8913044) - 1 across the whole width, and below it only the middle columns
 // from trunc(w × 0.15217391), trunc(w × 0.6956522) wide. The two lower corners keep what
 // was there (the Start and Pick Up buttons lie over them).
-void DrawDeckFrameOnto(gfx::Bitmap& platter, const gfx::Bitmap& record, float cx, float cy, int w,
+void DrawDeckFrameOnto(gfx::Bitmap& picture, const gfx::Bitmap& record, float cx, float cy, int w,
                        int h, const DeckMarkers& markers);

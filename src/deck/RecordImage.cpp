@@ -1,5 +1,6 @@
 #include "deck/RecordImage.h"
 
+#include "app/ControlIds.h"
 #include "deck/DeckGeometry.h"
 #include "deck/GrooveLevels.h"
 #include "platform/gfx/Canvas.h"
@@ -9,10 +10,6 @@
 std::shared_ptr<gfx::Bitmap> recordBitmap;
 
 namespace {
-
-// The platter picture control and the bitmap it shows until a record is drawn.
-constexpr int PlatterControlId = 1011;  // IDC_PLATTER
-constexpr int PlatterBitmapId = 107;
 
 constexpr gfx::Colour Grey(unsigned g) {
     return g * 0x010101u;
@@ -39,7 +36,7 @@ std::shared_ptr<gfx::Bitmap> BuildRecordImageOfSize(const std::string& forwardPa
 
     auto picture = std::make_shared<gfx::Bitmap>(w, h);
     gfx::Canvas canvas(*picture);
-    if (auto platter = gfx::LoadPicture(PlatterBitmapId)) canvas.copy(0, 0, w, h, *platter, 0, 0);
+    if (auto platter = gfx::LoadPicture(IDB_PLATTER)) canvas.copy(0, 0, w, h, *platter, 0, 0);
 
     const gfx::Pen previousPen = canvas.selectPen({gfx::Black, 1});
     const gfx::Brush previousBrush = canvas.selectBrush({gfx::Black});
@@ -73,6 +70,6 @@ std::shared_ptr<gfx::Bitmap> BuildRecordImageOfSize(const std::string& forwardPa
 }
 
 std::shared_ptr<gfx::Bitmap> BuildRecordImage(const std::string& forwardPath, ui::Dialog& dialog) {
-    const ui::Point size = dialog.clientSize(PlatterControlId);
+    const ui::Point size = dialog.clientSize(IDC_PLATTER);
     return BuildRecordImageOfSize(forwardPath, size.x, size.y);
 }

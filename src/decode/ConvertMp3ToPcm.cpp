@@ -6,8 +6,8 @@
 
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
-#include "platform/ui/Dialog.h"
 #include "platform/sys/NewFile.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -19,38 +19,36 @@ void ShowError(const char* text) {
     ui::ShowMessageBox("ZurozodOVADI", text, ui::IconError);
 }
 
+// What a failed open of the driver or of the stream says, by its result code.
+struct OpenFailure {
+    std::uint32_t code;
+    const char* driverText;
+    const char* streamText;
+};
+constexpr OpenFailure OpenFailures[] = {
+    {codec::MMSYSERR_NOTENABLED, "VA_RU3: The driver is not enabled.\n", "VA_RU3: Unknown error\n"},
+    {codec::MMSYSERR_INVALHANDLE, "VA_RU3: The specified handle is invalid.\n",
+     "VA_RU3: The specified handle is invalid.\n"},
+    {codec::MMSYSERR_NOMEM, "VA_RU3: The system is unable to allocate resources.\n",
+     "VA_RU3: The system is unable to allocate resources.\n"},
+    {codec::MMSYSERR_INVALFLAG, "VA_RU3: At least one flag is invalid.\n",
+     "VA_RU3: At least one flag is invalid.\n"},
+    {codec::MMSYSERR_INVALPARAM, "VA_RU3: Invalid parameters passed to acmStreamOpen.\n",
+     "VA_RU3: Invalid parameters passed to acmStreamOpen.\n"},
+    {codec::ACMERR_NOTPOSSIBLE, "VA_RU3: Unknown error\n",
+     "VA_RU3: Specified ACM filter not capable of decoding MP3.\n"},
+};
+
 const char* DriverOpenMessage(std::uint32_t code) {
-    switch (code) {
-        case codec::MMSYSERR_NOTENABLED:
-            return "VA_RU3: The driver is not enabled.\n";
-        case codec::MMSYSERR_INVALHANDLE:
-            return "VA_RU3: The specified handle is invalid.\n";
-        case codec::MMSYSERR_NOMEM:
-            return "VA_RU3: The system is unable to allocate resources.\n";
-        case codec::MMSYSERR_INVALFLAG:
-            return "VA_RU3: At least one flag is invalid.\n";
-        case codec::MMSYSERR_INVALPARAM:
-            return "VA_RU3: Invalid parameters passed to acmStreamOpen.\n";
-        default:
-            return "VA_RU3: Unknown error\n";
-    }
+    for (const OpenFailure& f : OpenFailures)
+        if (f.code == code) return f.driverText;
+    return "VA_RU3: Unknown error\n";
 }
 
 const char* StreamOpenMessage(std::uint32_t code) {
-    switch (code) {
-        case codec::MMSYSERR_INVALHANDLE:
-            return "VA_RU3: The specified handle is invalid.\n";
-        case codec::MMSYSERR_NOMEM:
-            return "VA_RU3: The system is unable to allocate resources.\n";
-        case codec::MMSYSERR_INVALFLAG:
-            return "VA_RU3: At least one flag is invalid.\n";
-        case codec::MMSYSERR_INVALPARAM:
-            return "VA_RU3: Invalid parameters passed to acmStreamOpen.\n";
-        case codec::ACMERR_NOTPOSSIBLE:
-            return "VA_RU3: Specified ACM filter not capable of decoding MP3.\n";
-        default:
-            return "VA_RU3: Unknown error\n";
-    }
+    for (const OpenFailure& f : OpenFailures)
+        if (f.code == code) return f.streamText;
+    return "VA_RU3: Unknown error\n";
 }
 
 // Everything one conversion acquires. release() lets go of what exists, in this order:

@@ -3,10 +3,14 @@
 // back to its start, a temporary folder of its own (TEMP) and a private lock namespace.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ControlIds.h"
 #include "app/DialogFonts.h"
@@ -15,11 +19,13 @@
 #include "app/MouseCapture.h"
 #include "app/ProcessGlobals.h"
 #include "app/TapTempo.h"
+#include "app/TempPaths.h"
 #include "app/UiState.h"
 #include "audio/DeckPlayer.h"
 #include "deck/DeckGeometry.h"
 #include "deck/FrameClock.h"
 #include "deck/Platter.h"
+#include "deck/RecordImage.h"
 #include "platform/sim/SimFrontEnd.h"
 #include "platform/ui/Dialog.h"
 
@@ -53,9 +59,13 @@ inline void ResetDeckRecords() {
     tapTempo = TapTempo{};
     MouseCapture::holdCount = 0;
     deckGeometry = DeckGeometry{};
+    recordBitmap.reset();
     commandLine.clear();
     DeleteDialogFonts();
+    // A player as the program starts with: never opened (close() keeps the last format).
     deckPlayer.close();
+    deckPlayer.~DeckPlayer();
+    new (&deckPlayer) DeckPlayer();
 }
 
 // A folder of this test's own under the system's temporary folder, removed at the end.
@@ -105,6 +115,36 @@ struct MainDialogFixture {
         start();
         sim.activate();
     }
+    // A track of `seconds` in the two temporary files, opened in the player as a load leaves
+    // it: stopped at its start, motor off, cue at the start. Frames count up from 1.
+    void openTrack(double seconds, std::uint32_t rate = 44100, std::uint32_t channels = 2) {
+        const auto frames = static_cast<std::uint32_t>(seconds * rate);
+        std::vector<std::int16_t> forward(static_cast<std::size_t>(frames) * channels);
+        for (std::size_t i = 0; i < forward.size(); ++i) {
+            forward[i] = static_cast<std::int16_t>(1 + i / channels % 30000);
+        }
+        std::vector<std::int16_t> reversed(forward.rbegin(), forward.rend());
+        const auto bytes = static_cast<std::uint32_t>(forward.size() * 2);
+        std::ofstream(forwardTempPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(forward.data()), bytes);
+        std::ofstream(reversedTempPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(reversed.data()), bytes);
+        deckPlayer.open(forwardTempPath, reversedTempPath, bytes, rate, 16, channels);
+        platter.motorOn = false;
+        deckPlayer.setSpeed(0.0f);
+        deckPlayer.start();
+        platter.cuePoint = 0.0f;
+    }
+
+    // The demo record the repository ships (32 s of stereo MP3), copied into the test's
+    // folder under the given name.
+    std::string demoTrack(const std::string& name = "demo.mp3") {
+        const auto to = folder.path() / name;
+        std::filesystem::copy_file(std::filesystem::path(REZO77_SOURCE_DIR) / "resources/demo.mp3",
+                                   to, std::filesystem::copy_options::overwrite_existing);
+        return to.string();
+    }
+
     // Lets n ticks of the deck timer pass.
     void ticks(int n) { sim.advance(33.0 * n); }
 };

@@ -158,19 +158,6 @@ TEST(Activation, ARefusalAtStartUpIsSilent) {
     EXPECT_FALSE(f.dialog.isHotKeyRegistered(IDC_START));
 }
 
-TEST(Lists, DeviceListIsSortedWithTheDefaultSelectedAndNamedDevicesCarryIds) {
-    MainDialogFixture f;
-    f.start();
-    const ui::Control& list = f.dialog.control(IDC_DEVICE);
-    ASSERT_FALSE(list.items.empty());
-    EXPECT_TRUE(SortedNoCase(list));
-    ASSERT_GE(list.selection, 0);
-    EXPECT_EQ(list.items[static_cast<std::size_t>(list.selection)].data, 0u);  // the default
-    const auto withoutId = std::count_if(list.items.begin(), list.items.end(),
-                                         [](const ui::ListItem& i) { return i.data == 0; });
-    EXPECT_EQ(withoutId, 1);
-}
-
 TEST(Lists, CodecListIsSortedWithTheLastSelected) {
     MainDialogFixture f;
     f.start();

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "app/ControlIds.h"
 #include "deck/DeckFrame.h"
 #include "deck/DeckGeometry.h"
+#include "deck/Platter.h"
 #include "deck/RecordImage.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ControlPictures.h"
@@ -17,18 +19,18 @@ constexpr gfx::Colour PlayColour = 0x7F7FFF;
 
 struct Frame {
     gfx::Bitmap record{460, 460};  // all black
-    gfx::Bitmap platter{460, 460};
+    gfx::Bitmap picture{460, 460};
 
     Frame() {
         deckGeometry = ComputeDeckGeometry(460);
-        platter.fill(Untouched);
+        picture.fill(Untouched);
     }
     void draw(float cue, double position, double lengthSeconds) {
         DeckMarkers m;
         m.cuePoint = cue;
         m.position = position;
         m.lengthSeconds = lengthSeconds;
-        DrawDeckFrameOnto(platter, record, 230.0f, 230.0f, 460, 460, m);
+        DrawDeckFrameOnto(picture, record, 230.0f, 230.0f, 460, 460, m);
     }
     // Whether `colour` is on the ray from the centre at `degrees` clockwise from straight
     // down, `distance` pixels out, give or take the one pixel that a line's steps may lie off.
@@ -38,7 +40,7 @@ struct Frame {
         const int y = static_cast<int>(std::lround(230 + std::cos(a) * distance));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (platter.pixel(x + dx, y + dy) == colour) return true;
+                if (picture.pixel(x + dx, y + dy) == colour) return true;
         return false;
     }
 };
@@ -49,7 +51,7 @@ TEST(DeckFrame, PaintsTheTopBandAndOnlyTheMiddleBelowIt) {
     for (int y = 0; y < 460; ++y) {
         for (int x = 0; x < 460; ++x) {
             const bool painted = y < 410 || (x >= 69 && x < 389);
-            ASSERT_EQ(f.platter.pixel(x, y) != Untouched, painted) << x << "," << y;
+            ASSERT_EQ(f.picture.pixel(x, y) != Untouched, painted) << x << "," << y;
         }
     }
 }
@@ -58,17 +60,17 @@ TEST(DeckFrame, CueMarkerAtTheStartLiesOnTheOuterGrooveAndPointsDownRight) {
     Frame f;
     f.draw(0.0f, 1.0, 10.0);  // playing marker at the end of a 10 s track: 7.5 turns
     // The cue circle has the outer groove's radius, 222, around (230, 230).
-    EXPECT_EQ(f.platter.pixel(230 + 222, 230), CueColour);
-    EXPECT_EQ(f.platter.pixel(230 - 222, 230), CueColour);
-    EXPECT_EQ(f.platter.pixel(230, 230 + 222), CueColour);
-    EXPECT_EQ(f.platter.pixel(230, 230 - 222), CueColour);
+    EXPECT_EQ(f.picture.pixel(230 + 222, 230), CueColour);
+    EXPECT_EQ(f.picture.pixel(230 - 222, 230), CueColour);
+    EXPECT_EQ(f.picture.pixel(230, 230 + 222), CueColour);
+    EXPECT_EQ(f.picture.pixel(230, 230 - 222), CueColour);
     // Its line runs from the centre down and to the right (45 degrees clockwise from down).
     for (double d : {20.0, 60.0, 150.0}) EXPECT_TRUE(f.along(-45.0, d, CueColour)) << d;
     EXPECT_FALSE(f.along(45.0, 60.0, CueColour));
     EXPECT_TRUE(f.along(135.0, 60.0, PlayColour));  // half a turn on: up and to the left
     // The playing marker at the end: the inner groove, 99.
-    EXPECT_EQ(f.platter.pixel(230 + 99, 230), PlayColour);
-    EXPECT_EQ(f.platter.pixel(230 - 99, 230), PlayColour);
+    EXPECT_EQ(f.picture.pixel(230 + 99, 230), PlayColour);
+    EXPECT_EQ(f.picture.pixel(230 - 99, 230), PlayColour);
 }
 
 TEST(DeckFrame, PlayingLineTurnsClockwiseAt45RevolutionsAMinuteOfTrackTime) {
@@ -92,9 +94,9 @@ TEST(DeckFrame, NoTrackDrawsBothMarkersAtTheStartWithoutFailing) {
     // A closed player answers 0 for position and length: both markers on the outer groove.
     Frame f;
     f.draw(0.0f, 0.0, 0.0);
-    EXPECT_EQ(f.platter.pixel(230 + 222, 230), PlayColour);  // drawn over the cue marker
+    EXPECT_EQ(f.picture.pixel(230 + 222, 230), PlayColour);  // drawn over the cue marker
     f.draw(0.0f, std::nan(""), std::nan(""));
-    EXPECT_NE(f.platter.pixel(0, 0), Untouched);
+    EXPECT_NE(f.picture.pixel(0, 0), Untouched);
 }
 
 }  // namespace
@@ -106,17 +108,17 @@ ui::DialogTemplate PlatterOnly() {
     t.caption = "REZO77";
     t.width = 441;
     t.height = 309;
-    ui::ControlSpec platter;
-    platter.id = 1011;
-    platter.kind = ui::ControlKind::Picture;
-    platter.x = 14;
-    platter.y = 13;
-    platter.width = 308;
-    platter.height = 283;
-    platter.bitmapId = 107;
-    platter.bitmapWidth = 460;
-    platter.bitmapHeight = 460;
-    t.controls.push_back(platter);
+    ui::ControlSpec spec;
+    spec.id = 1011;
+    spec.kind = ui::ControlKind::Picture;
+    spec.x = 14;
+    spec.y = 13;
+    spec.width = 308;
+    spec.height = 283;
+    spec.bitmapId = 107;
+    spec.bitmapWidth = 460;
+    spec.bitmapHeight = 460;
+    t.controls.push_back(spec);
     return t;
 }
 
@@ -127,6 +129,7 @@ TEST(DeckFrame, TickPaintsThePlatterPictureOnlyOnceARecordExists) {
     DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
     EXPECT_EQ(gfx::ControlPictureVersion(1011), 0u);  // the control shows bitmap 107 as it is
 
+    platter.cuePoint = 0.5f;
     recordBitmap = BuildRecordImage("/nonexistent/rezo77/forward.pcm", dialog);
     ASSERT_TRUE(recordBitmap);
     EXPECT_EQ(recordBitmap->width(), 460);
@@ -134,13 +137,22 @@ TEST(DeckFrame, TickPaintsThePlatterPictureOnlyOnceARecordExists) {
     DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
     const std::uint64_t painted = gfx::ControlPictureVersion(1011);
     EXPECT_GE(painted, 2u);
-    gfx::Bitmap* platter = gfx::FindControlPicture(1011);
-    ASSERT_NE(platter, nullptr);
-    EXPECT_EQ(platter->pixel(229, 180), 0xFFFFFFu);  // the record's label over the mat
-    EXPECT_EQ(platter->pixel(229, 100), 0u);         // a black groove where the mat was white
+    gfx::Bitmap* picture = gfx::FindControlPicture(IDC_PLATTER);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixel(229, 180), 0xFFFFFFu);  // the record's label over the mat
+    EXPECT_EQ(picture->pixel(229, 100), 0u);         // a black groove where the mat was white
+    // The platter's cue point halfway: the cue circle on groove 99 + 61.
+    EXPECT_EQ(picture->pixel(230, 230 - 160), CueColour);
+    EXPECT_EQ(picture->pixel(230 - 160, 230), CueColour);
+    // Nothing moved: the picture already shows this frame. A new cue point is drawn.
+    DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
+    EXPECT_EQ(gfx::ControlPictureVersion(1011), painted);
+    platter.cuePoint = 0.25f;
     DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
     EXPECT_EQ(gfx::ControlPictureVersion(1011), painted + 1);
+    EXPECT_EQ(picture->pixel(230, 230 - 160), 0u);
     recordBitmap.reset();
+    platter.cuePoint = 0.0f;
     gfx::ForgetControlPictures();
 }
 

@@ -98,7 +98,7 @@ TEST(ConversionStream, HandsOutWholeFramesThatFitAndKeepsTheRestForLater) {
               MMSYSERR_NOERROR);
     std::uint32_t size = 0;
     EXPECT_EQ(acmStreamSize(stream, 522, &size, ACM_STREAMSIZEF_SOURCE), MMSYSERR_NOERROR);
-    EXPECT_GE(size, 6u * 1152 * 4);  // the frames that 522 bytes of 32 kbit/s hold
+    EXPECT_GE(size, 24u * 1152 * 4);  // the frames 522 bytes of the smallest frames hold
 
     std::uint8_t in[10] = {};
     std::uint8_t out[64] = {};

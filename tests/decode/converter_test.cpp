@@ -2,7 +2,9 @@
 // 522-byte chunks with progress, the end of the track, the mono averaging, and the order in
 // which everything is let go.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "DecodeTestSupport.h"
@@ -266,15 +268,40 @@ TEST(ConvertMp3ToPcm, AveragesTwoChannelsIntoOneWhenAsked) {
     }
 }
 
+// Lets files of this process grow to `bytes` and no further while it lives: a write past the
+// limit comes back short (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
 TEST(ConvertMp3ToPcm, AShortWriteIsShownAndTheConversionGoesOn) {
-    // /dev/full takes the file open but refuses every byte once the buffer is flushed.
-    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-    const Result r =
-        Convert(Fixture("stereo44-cbr128.mp3"), DriverNamed("mpg123"), false, "/dev/full");
+    ScratchFolder folder;
+    const std::string pcm = folder.file("short.pcm");
+    Result r;
+    {
+        FileSizeLimit limit(64 * 1024);
+        r = Convert(Fixture("stereo44-cbr128.mp3"), DriverNamed("mpg123"), false, pcm);
+    }
     EXPECT_TRUE(r.ok);
     ASSERT_FALSE(r.boxes.empty());
     for (const ShownBox& box : r.boxes) EXPECT_EQ(box.text, "VA_RU3: Can't write to output file\n");
     EXPECT_EQ(r.progress.back(), 1.0f);
+    EXPECT_LE(std::filesystem::file_size(pcm), 64u * 1024);
 }
 
 TEST(ConvertMp3ToPcm, ARealTrackOnThePlatformsChoiceOfDriverAveragedToMono) {

@@ -194,3 +194,19 @@ TEST(ReversedFile, AnUnreadableForwardFileOpensNothing) {
     EXPECT_FALSE(r.opened);
     EXPECT_FALSE(fs::exists(folder.path() / "r"));
 }
+
+TEST(LoadTrack, ADropWhileALoadShowsAMessageIsRefused) {
+    LoadFixture f;
+    int boxes = 0;
+    // The converter's box is modal, but the window's messages go on inside it: a file
+    // dropped then must not start a second load over the first.
+    f.sim.setBoxListener([&](const sim::ShownBox&) {
+        if (boxes++ == 0) f.dialog.dropFiles({Fixture("stereo44-cbr128.mp3")});
+    });
+    EXPECT_FALSE(f.drop(Fixture("layer2-stereo44.mp3")));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(deckPlayer.isStarted());
+    EXPECT_FALSE(fs::exists(forwardTempPath));
+    // Once the first load has ended, a drop loads again.
+    EXPECT_TRUE(f.drop(Fixture("stereo44-cbr128.mp3")));
+}

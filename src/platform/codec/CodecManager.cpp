@@ -242,12 +242,12 @@ std::uint32_t acmStreamSize(StreamHandle stream, std::uint32_t sourceBytes,
     if (destinationBytes == nullptr) return MMSYSERR_INVALPARAM;
     if (flags != ACM_STREAMSIZEF_SOURCE) return MMSYSERR_INVALFLAG;
     if (LiveStreams().count(stream) == 0) return MMSYSERR_INVALHANDLE;
-    // The smallest frame of the format (32 kbit/s MPEG-1, 8 kbit/s at the lower rates), plus
-    // two frames for what the bit reservoir and a split frame carry over between chunks.
-    const std::uint32_t rate = stream->shape.sampleRate;
-    const bool mpeg1 = rate >= 32000;
+    // The smallest Layer III frame there can be (a header and mono side information, as free
+    // format allows), plus two frames for what the bit reservoir and a frame split between
+    // chunks carry over. So one chunk's PCM always fits, and nothing piles up in the stream.
+    const bool mpeg1 = stream->shape.sampleRate >= 32000;
     const std::uint32_t frameSamples = mpeg1 ? 1152 : 576;
-    const std::uint32_t smallestFrame = mpeg1 ? 144 * 32000 / rate : 72 * 8000 / rate;
+    const std::uint32_t smallestFrame = mpeg1 ? 4 + 17 : 4 + 9;
     const std::uint64_t frames = sourceBytes / smallestFrame + 2;
     const std::uint64_t bytes = frames * frameSamples * stream->frameBytes;
     *destinationBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 1u << 30));

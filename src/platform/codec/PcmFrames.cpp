@@ -1,16 +1,17 @@
 #include "platform/codec/PcmFrames.h"
 
-#include <cmath>
-
 namespace codec {
 
 namespace {
-std::int16_t ToSample(float x) {
-    // NaN compares false both ways and lands on 0.
-    float scaled = x * 32768.0f;
-    if (!(scaled > -32768.0f)) return scaled != scaled ? 0 : -32768;
-    if (!(scaled < 32767.0f)) return 32767;
-    return static_cast<std::int16_t>(std::lrintf(scaled));
+// round(x × 32768) to the nearest, ties to even (as lrintf), clipped to 16 bits; a NaN gives
+// -32768. Written without branches or calls so that the loops below vectorise: adding and
+// taking away 1.5 × 2^23 rounds a float of magnitude below 2^22 to a whole number.
+inline std::int16_t ToSample(float x) {
+    float v = x * 32768.0f;
+    v = v > -32768.0f ? v : -32768.0f;
+    v = v < 32767.0f ? v : 32767.0f;
+    constexpr float Round = 12582912.0f;
+    return static_cast<std::int16_t>(static_cast<int>((v + Round) - Round));
 }
 }  // namespace
 
@@ -41,13 +42,31 @@ void AppendFloatFrames(const float* const* planes, bool planar, std::size_t fram
     const std::size_t start = pcm.size();
     pcm.resize(start + frames * toChannels);
     std::int16_t* out = pcm.data() + start;
+    if (toChannels == fromChannels) {
+        // The common case, one tight loop per layout.
+        if (!planar || fromChannels == 1) {
+            const float* in = planes[0];
+            for (std::size_t i = 0; i < frames * fromChannels; ++i) out[i] = ToSample(in[i]);
+        } else if (fromChannels == 2) {
+            const float* left = planes[0];
+            const float* right = planes[1];
+            for (std::size_t f = 0; f < frames; ++f) {
+                out[2 * f] = ToSample(left[f]);
+                out[2 * f + 1] = ToSample(right[f]);
+            }
+        } else {
+            for (unsigned c = 0; c < fromChannels; ++c) {
+                const float* in = planes[c];
+                for (std::size_t f = 0; f < frames; ++f) out[f * toChannels + c] = ToSample(in[f]);
+            }
+        }
+        return;
+    }
     auto sample = [&](std::size_t f, unsigned c) -> float {
         return planar ? planes[c][f] : planes[0][f * fromChannels + c];
     };
     for (std::size_t f = 0; f < frames; ++f) {
-        if (toChannels == fromChannels) {
-            for (unsigned c = 0; c < toChannels; ++c) *out++ = ToSample(sample(f, c));
-        } else if (toChannels == 1) {
+        if (toChannels == 1) {
             int sum = 0;
             for (unsigned c = 0; c < fromChannels; ++c) sum += ToSample(sample(f, c));
             *out++ = static_cast<std::int16_t>(sum / static_cast<int>(fromChannels));

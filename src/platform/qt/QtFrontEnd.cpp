@@ -1,20 +1,216 @@
-// Placeholder: replaced by the real Qt window.
 #include "platform/qt/QtFrontEnd.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <map>
+#include <utility>
+
+#include "platform/gfx/Pictures.h"
+#include "platform/qt/DeckWindow.h"
+#include "platform/qt/DisplayProbe.h"
+#include "platform/qt/KeyRouter.h"
+#include "platform/qt/SignalPipe.h"
+#include "platform/ui/MessageBox.h"
+
 namespace qtui {
-struct QtFrontEnd::Impl {};
-bool QtFrontEnd::DisplayAvailable() { return false; }
-QtFrontEnd::QtFrontEnd(int&, char**) {}
-QtFrontEnd::~QtFrontEnd() = default;
-void QtFrontEnd::attach(ui::Dialog&) {}
-void QtFrontEnd::setIcon(int) {}
-void QtFrontEnd::show() {}
-int QtFrontEnd::run() { return 1; }
-void QtFrontEnd::messageBox(const std::string&, const std::string&, unsigned, bool) {}
-ui::Point QtFrontEnd::cursorInControl(int) { return {}; }
-void QtFrontEnd::controlChanged(int) {}
-void QtFrontEnd::titleChanged() {}
-void QtFrontEnd::timersChanged() {}
-void QtFrontEnd::captureChanged() {}
-void QtFrontEnd::quitPosted() {}
+
+struct QtFrontEnd::Impl {
+    std::unique_ptr<QApplication> ownApp;  // none when the application object already existed
+    ui::Dialog* dialog = nullptr;
+    std::unique_ptr<DeckWindow> window;
+    std::unique_ptr<KeyRouter> keys;
+    std::map<int, QTimer*> timers;   // children of the window
+    const QTimer* firing = nullptr;  // the timer whose message is being handled
+    ui::MessageBoxHandler previousHandler;
+    bool handlerInstalled = false;
+
+    void refresh() {
+        if (window) window->refreshPictures();
+    }
+    void showBox(const std::string& caption, const std::string& text, unsigned icon, bool owned);
+};
+
+bool QtFrontEnd::DisplayAvailable() {
+    return DisplayReachable();
+}
+
+QtFrontEnd::QtFrontEnd(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+    if (QApplication::instance() == nullptr)
+        impl_->ownApp = std::make_unique<QApplication>(argc, argv);
+    // One look everywhere, so the push-like check boxes and the sliders look alike on every
+    // desktop.
+    if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
+    QApplication::setQuitOnLastWindowClosed(false);
+    gfx::InitPictureResources();
+}
+
+QtFrontEnd::~QtFrontEnd() {
+    if (impl_->handlerInstalled) ui::SetMessageBoxHandler(std::move(impl_->previousHandler));
+    if (impl_->dialog != nullptr && impl_->dialog->frontEnd() == this) {
+        impl_->dialog->setFrontEnd(nullptr);
+    }
+    if (impl_->keys) qApp->removeEventFilter(impl_->keys.get());
+    impl_->keys.reset();
+    for (auto& [id, timer] : impl_->timers) delete timer;
+    impl_->timers.clear();
+    impl_->window.reset();
+    impl_->ownApp.reset();
+}
+
+void QtFrontEnd::attach(ui::Dialog& dialog) {
+    impl_->dialog = &dialog;
+    dialog.setFrontEnd(this);
+    impl_->window = std::make_unique<DeckWindow>(dialog);
+    impl_->window->winId();  // the native window exists from now on, for the key routing
+    DeckWindow* window = impl_->window.get();
+    impl_->keys = std::make_unique<KeyRouter>(
+        dialog, [window] { return window->windowHandle(); }, [this] { impl_->refresh(); });
+    qApp->installEventFilter(impl_->keys.get());
+    impl_->previousHandler = ui::SetMessageBoxHandler(
+        [this](const std::string& caption, const std::string& text, unsigned icon, bool owned) {
+            impl_->showBox(caption, text, icon, owned);
+        });
+    impl_->handlerInstalled = true;
+    timersChanged();
+}
+
+void QtFrontEnd::setIcon(int resourceId) {
+    const QIcon icon(QString::fromStdString(gfx::IconResourcePath(resourceId)));
+    QApplication::setWindowIcon(icon);
+    if (impl_->window) impl_->window->setWindowIcon(icon);
+}
+
+void QtFrontEnd::show() {
+    if (!impl_->window) return;
+    DeckWindow* window = impl_->window.get();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    if (impl_->dialog != nullptr) impl_->dialog->show(true);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+int QtFrontEnd::run() {
+    ui::Dialog* dialog = impl_->dialog;
+    if (dialog == nullptr) return 1;
+    // Ctrl+C in the terminal and a polite kill close the window the way its close box does,
+    // so the shut-down sequence runs and the temporary files go.
+    SignalPipe closeOnSignal([dialog] { dialog->requestClose(); });
+    if (dialog->quitPosted()) return dialog->quitCode();
+    QApplication::exec();
+    return dialog->quitCode();
+}
+
+void QtFrontEnd::Impl::showBox(const std::string& caption, const std::string& text, unsigned icon,
+                               bool owned) {
+    QMessageBox::Icon kind = QMessageBox::NoIcon;
+    switch (icon & 0xF0u) {
+        case 0x10:
+            kind = QMessageBox::Critical;
+            break;
+        case 0x20:
+            kind = QMessageBox::Question;
+            break;
+        case 0x30:
+            kind = QMessageBox::Warning;
+            break;
+        case 0x40:
+            kind = QMessageBox::Information;
+            break;
+        default:
+            break;
+    }
+    QMessageBox box(kind, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, owned ? window.get() : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.setObjectName("rezo77-message-box");
+    // A modal loop of its own: the dialog's timers keep firing meanwhile.
+    box.exec();
+    refresh();
+}
+
+void QtFrontEnd::messageBox(const std::string& caption, const std::string& text, unsigned icon,
+                            bool owned) {
+    impl_->showBox(caption, text, icon, owned);
+}
+
+ui::Point QtFrontEnd::cursorInControl(int controlId) {
+    QWidget* w = impl_->window ? impl_->window->widgetFor(controlId) : nullptr;
+    if (w == nullptr) return ui::Point{};
+    // The pointer anywhere on the screen, so a held record follows it outside the window.
+    const QPoint p = w->mapFromGlobal(QCursor::pos());
+    return ui::Point{p.x(), p.y()};
+}
+
+void QtFrontEnd::controlChanged(int controlId) {
+    if (impl_->window) impl_->window->syncControl(controlId);
+}
+
+void QtFrontEnd::titleChanged() {
+    if (impl_->window) impl_->window->syncTitle();
+}
+
+void QtFrontEnd::timersChanged() {
+    ui::Dialog* dialog = impl_->dialog;
+    if (dialog == nullptr) return;
+    // Once the loop has ended no timer fires any more.
+    const std::map<int, unsigned> none;
+    const std::map<int, unsigned>& wanted = dialog->quitPosted() ? none : dialog->timers();
+    for (auto it = impl_->timers.begin(); it != impl_->timers.end();) {
+        if (wanted.count(it->first) == 0) {
+            QTimer* timer = it->second;
+            timer->stop();
+            if (timer == impl_->firing) {  // killed by its own message: not under its feet
+                timer->setParent(nullptr);
+                timer->deleteLater();
+            } else {
+                delete timer;
+            }
+            it = impl_->timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [id, periodMs] : wanted) {
+        QTimer*& timer = impl_->timers[id];
+        if (timer == nullptr) {
+            timer = new QTimer(impl_->window.get());
+            timer->setObjectName(QString("timer-%1").arg(id));
+            timer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(timer, &QTimer::timeout, [this, id = id, timer] {
+                if (impl_->dialog == nullptr || impl_->dialog->quitPosted()) return;
+                const QTimer* outer = std::exchange(impl_->firing, timer);
+                impl_->dialog->fireTimer(id);
+                impl_->firing = outer;
+                impl_->refresh();
+            });
+        }
+        // A new timer, or one with a new period, starts counting now.
+        if (!timer->isActive() || timer->interval() != static_cast<int>(periodMs)) {
+            timer->start(static_cast<int>(periodMs));
+        }
+    }
+}
+
+void QtFrontEnd::captureChanged() {
+    // Nothing to do: the dialog holds the capture only while a mouse button is down over it,
+    // and Qt already sends every move and the release to the widget that took the press.
+}
+
+void QtFrontEnd::quitPosted() {
+    timersChanged();
+    QCoreApplication::exit(impl_->dialog != nullptr ? impl_->dialog->quitCode() : 0);
+}
+
 }  // namespace qtui

@@ -7,7 +7,7 @@
 namespace qtui {
 
 class QtFrontEnd : public ui::FrontEnd {
-public:
+  public:
     // False when no display can be opened (the program then says it needs one). Opens nothing.
     static bool DisplayAvailable();
 
@@ -31,7 +31,7 @@ public:
     void captureChanged() override;
     void quitPosted() override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/sound/ManualOutput.h"
 #include "platform/sys/DebugOutput.h"
 
 namespace sim {
@@ -14,9 +13,11 @@ namespace {
 constexpr std::int64_t NsPerMs = 1'000'000;
 // What one read of the tick count costs: the work of one pass of a loop that waits on it.
 constexpr std::int64_t TickReadCostNs = 100'000;
+constexpr std::int64_t OutputRate = 44100;  // frames per second of every sound device
 }  // namespace
 
 SimFrontEnd::SimFrontEnd() {
+    sound_ = &sound::UseManualOutput();
     clock_.setTickReadCostNs(TickReadCostNs);
     clock_.setAdvanceListener([this](std::int64_t nowNs) { timePassed(nowNs); });
     previousClock_ = sys::SetClock(&clock_);
@@ -29,25 +30,14 @@ SimFrontEnd::SimFrontEnd() {
         std::lock_guard<std::mutex> lock(debugMutex_);
         debug_.push_back(DebugLine{static_cast<double>(nowNs_.load()) / 1e6, text});
     });
-    // The sound device plays in virtual time: every moment that passes pulls the frames the
-    // output would have played by then, so buffer cursors move as they would for real.
-    sound::UseManualOutput();
-    soundStartNs_ = clock_.nowNs();
-    addTimeListener([this](std::int64_t nowNs) {
-        const std::int64_t due = (nowNs - soundStartNs_) * OutputRate / 1000000000;
-        if (due > soundFrames_) {
-            sound::TheManualOutput().pull(static_cast<std::size_t>(due - soundFrames_));
-            soundFrames_ = due;
-        }
-    });
 }
 
 SimFrontEnd::~SimFrontEnd() {
-    sound::UseSystemOutput();
     sys::SetDebugListener(nullptr);
     ui::SetMessageBoxHandler(std::move(previousHandler_));
     sys::SetLockSpace(previousLocks_);
     sys::SetClock(previousClock_);
+    sound::UseSystemOutput();
     if (dialog_ != nullptr && dialog_->frontEnd() == this) dialog_->setFrontEnd(nullptr);
 }
 
@@ -103,6 +93,13 @@ void SimFrontEnd::addTimeListener(std::function<void(std::int64_t)> listener) {
 
 void SimFrontEnd::timePassed(std::int64_t nowNs) {
     nowNs_.store(nowNs);
+    // The sound devices play what this much time holds, to the frame.
+    const auto due =
+        static_cast<std::uint64_t>(static_cast<__int128>(nowNs) * OutputRate / 1'000'000'000);
+    if (due > framesPulled_) {
+        sound_->pull(static_cast<std::size_t>(due - framesPulled_));
+        framesPulled_ = due;
+    }
     for (auto& listener : timeListeners_) listener(nowNs);
     for (;;) {
         auto due = scheduled_.end();

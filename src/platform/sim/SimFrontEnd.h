@@ -5,8 +5,10 @@
 // advance(). UI thread only.
 //
 // While it exists it stands in for the platform: it installs its clock, a private namespace
-// of instance locks and the message box handler, and listens to the debug output; the
-// destructor puts the previous ones back. One at a time.
+// of instance locks and the message box handler, listens to the debug output, and has sound
+// devices open on the manual output, which it pulls as virtual time passes (44100 frames a
+// second, so the players' positions follow virtual time to the frame); the destructor puts
+// the previous ones back. One at a time.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "platform/sim/PrivateLocks.h"
+#include "platform/sound/ManualOutput.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -55,6 +58,9 @@ class SimFrontEnd : public ui::FrontEnd {
     // Runs action when virtual time reaches atMs (also inside a message that lets the clock
     // move, such as the hot-key retry). Actions due at the same time run in the order given.
     void at(double atMs, std::function<void()> action);
+    // The sound the devices played since this front end was made (see sound::ManualOutput:
+    // keep() to record it, writeWav() to save it).
+    sound::ManualOutput& soundOutput() { return *sound_; }
     // Called whenever virtual time moves, with the new time in ns (the sound output pulls
     // its frames here).
     void addTimeListener(std::function<void(std::int64_t)> listener);
@@ -116,9 +122,6 @@ class SimFrontEnd : public ui::FrontEnd {
     int buttonAt(ui::Point dialogPoint) const;     // -1 when no button is there
     void timePassed(std::int64_t nowNs);
 
-    static constexpr std::int64_t OutputRate = 44100;  // frames per second of the device
-    std::int64_t soundStartNs_ = 0;
-    std::int64_t soundFrames_ = 0;  // frames pulled from the manual output so far
     ui::Dialog* dialog_ = nullptr;
     sys::VirtualClock clock_;
     sys::Clock* previousClock_ = nullptr;
@@ -129,6 +132,8 @@ class SimFrontEnd : public ui::FrontEnd {
     std::vector<Scheduled> scheduled_;
     std::uint64_t scheduleOrder_ = 0;
     std::vector<std::function<void(std::int64_t)>> timeListeners_;
+    sound::ManualOutput* sound_ = nullptr;
+    std::uint64_t framesPulled_ = 0;  // by this front end, from virtual time 0
     std::vector<ShownBox> boxes_;
     mutable std::mutex debugMutex_;
     std::vector<DebugLine> debug_;        // guarded by debugMutex_

@@ -7,12 +7,12 @@ namespace sound {
 
 namespace {
 
-// Cutoff as a fraction of the input's Nyquist frequency (at speed 1): 20.3 kHz at 44100 Hz.
-// The kernel's transition band (about 7.9 kHz wide) then ends before the first image of
-// anything below 20 kHz.
-constexpr double Cutoff = 0.92;
-// Kaiser window shape: about 90 dB of stopband attenuation.
-constexpr double Beta = 9.0;
+// Cutoff as a fraction of the input's Nyquist frequency (at speed 1): 20.5 kHz at 44100 Hz.
+// The kernel's transition band (about 7.8 kHz wide: flat to 16.6 kHz, stopped from 24.4 kHz)
+// keeps every image of what lies below 19.7 kHz out of the output.
+constexpr double Cutoff = 0.93;
+// Kaiser window shape: about 110 dB of stopband attenuation, below what 16 bits resolve.
+constexpr double Beta = 11.0;
 
 double BesselI0(double x) {
     double sum = 1.0, term = 1.0;

@@ -11,7 +11,7 @@ namespace sound {
 class Interpolator {
   public:
     // Zero crossings of the kernel on each side of the read position, at speed 1 or below.
-    static constexpr int HalfTaps = 16;
+    static constexpr int HalfTaps = 20;
     static constexpr int Taps = 2 * HalfTaps;
     // Table phases per sample.
     static constexpr int Phases = 512;
@@ -19,7 +19,7 @@ class Interpolator {
     static constexpr double MaxStretch = 2.5;
     // Frames the kernel may touch on each side of the read position: ceil(HalfTaps * MaxStretch)
     // plus one. Readers keep this much valid signal around the position.
-    static constexpr int Reach = 41;
+    static constexpr int Reach = 51;
     static constexpr int MaxWeights = 2 * Reach;
 
     // The one table of the process.

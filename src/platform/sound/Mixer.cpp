@@ -15,11 +15,25 @@ constexpr double PhaseUnit = 4294967296.0;  // the fixed-point read position: 32
 // at the fastest speed (100000 Hz into 44100 Hz is 2.27 frames per frame).
 constexpr std::uint32_t TailFrames = 2 * Reach + DeclickFrames * 3;
 
-// Input frames per output frame at `hz`, rounded to the nearest 1/2^32.
+// Input frames per output frame at `hz`, rounded up to the next 1/2^32: a whole second of
+// output then consumes exactly `hz` frames (the excess stays below a frame for 27 hours).
 std::uint64_t StepFor(std::uint32_t hz) {
-    return ((static_cast<std::uint64_t>(hz) << 32) + DeviceRate / 2) / DeviceRate;
+    return ((static_cast<std::uint64_t>(hz) << 32) + DeviceRate - 1) / DeviceRate;
 }
 
+// One output frame from count input frames at base weighted by w; mono feeds both sides.
+inline void Convolve(const float* base, const float* w, int count, int channels, float& l,
+                     float& r) {
+    if (channels == 2) {
+        for (int m = 0; m < count; ++m) {
+            l += w[m] * base[2 * m];
+            r += w[m] * base[2 * m + 1];
+        }
+    } else {
+        for (int m = 0; m < count; ++m) l += w[m] * base[m];
+        r = l;
+    }
+}
 }  // namespace
 
 struct Mixer::Voice {
@@ -243,15 +257,7 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
                                          static_cast<double>(v->step) / PhaseUnit, w, &first);
         const float* base = v->frame(static_cast<std::int64_t>(v->pos) + first);
         float l = 0.0f, r = 0.0f;
-        if (v->channels == 2) {
-            for (int m = 0; m < count; ++m) {
-                l += w[m] * base[2 * m];
-                r += w[m] * base[2 * m + 1];
-            }
-        } else {
-            for (int m = 0; m < count; ++m) l += w[m] * base[m];
-            r = l;
-        }
+        Convolve(base, w, count, v->channels, l, r);
         acc[2 * i] += l * v->gainL * env;
         acc[2 * i + 1] += r * v->gainR * env;
 
@@ -287,15 +293,7 @@ void Mixer::mixTail(Tail* t, float* acc, std::size_t frames) {
         const int count = interp.weights(t->frac / PhaseUnit, speed, w, &first);
         const float* base = &t->data[static_cast<std::size_t>(t->pos + first) * t->channels];
         float l = 0.0f, r = 0.0f;
-        if (t->channels == 2) {
-            for (int m = 0; m < count; ++m) {
-                l += w[m] * base[2 * m];
-                r += w[m] * base[2 * m + 1];
-            }
-        } else {
-            for (int m = 0; m < count; ++m) l += w[m] * base[m];
-            r = l;
-        }
+        Convolve(base, w, count, t->channels, l, r);
         acc[2 * i] += l * t->gainL * t->env;
         acc[2 * i + 1] += r * t->gainR * t->env;
         t->env -= t->envStep;

@@ -8,6 +8,7 @@
 namespace sys {
 
 // Opens a new, empty file for binary writing (mode 0600); null when it cannot be created.
+// A character device or a FIFO standing at the path is opened for writing as it is.
 std::FILE* CreateNewFile(const std::string& path);
 
 }  // namespace sys

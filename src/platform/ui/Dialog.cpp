@@ -357,6 +357,8 @@ bool Dialog::keyDown(int vk) {
     // The key counts as down whatever happens to the keystroke: the tick polls it.
     keys_[vk] = true;
     if (vk == VkShift || vk == VkControl || vk == VkMenu) return false;
+    // Every call fires a matching hot key again: a front end that passes the keyboard's
+    // auto-repeat on gets repeated hot keys, as the platform's reservations do.
     const unsigned modifiers = currentModifiers();
     for (const auto& [id, hk] : hotKeys_) {
         if (hk.vk == vk && hk.modifiers == modifiers) {

@@ -1,0 +1,57 @@
+#pragma once
+// The dialog's window: a fixed-size top-level widget with one widget per control of the
+// template, at the control's rectangle in pixels. The control model is the truth; the widgets
+// show it and hand the user's input to it. UI thread only.
+#include <QRect>
+#include <QWidget>
+#include <map>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+namespace qtui {
+
+class PictureView;
+
+// A control's rectangle in the window's client pixels: dialog units × 1.5 across and
+// × 1.625 down, each rounded on its own; a picture takes its bitmap's natural size, and a
+// drop-down list the height of its closed box.
+QRect PixelRect(const ui::ControlSpec& spec);
+// The window's client size for a template.
+QSize ClientSize(const ui::DialogTemplate& tmpl);
+
+class DeckWindow : public QWidget {
+  public:
+    explicit DeckWindow(ui::Dialog& dialog);
+
+    // The widget of a control; none for an unknown id.
+    QWidget* widgetFor(int controlId) const;
+    // Follow the model.
+    void syncControl(int controlId);
+    void syncTitle();
+    // Repaint the pictures that were painted into.
+    void refreshPictures();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QWidget* makeWidget(const ui::ControlSpec& spec);
+    bool buttonMouse(int id, QWidget* button, QEvent* event);
+    void releaseHeldButtons();
+
+    ui::Dialog& dialog_;
+    std::map<int, QWidget*> widgets_;
+    std::map<const QObject*, int> ids_;
+    std::vector<PictureView*> pictures_;
+    bool active_ = false;
+};
+
+}  // namespace qtui

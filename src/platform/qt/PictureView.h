@@ -1,0 +1,26 @@
+#pragma once
+// A picture control: shows the control's picture (platform/gfx/ControlPictures.h) at its
+// natural size and repaints when the picture's version moves on. Lets mouse clicks through to
+// the dialog. UI thread only.
+#include <QWidget>
+#include <cstdint>
+
+namespace qtui {
+
+class PictureView : public QWidget {
+  public:
+    PictureView(int controlId, int bitmapId, int width, int height, QWidget* parent);
+
+    // Repaints when someone painted into the picture since the last look.
+    void refresh();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int controlId_;
+    int bitmapId_;
+    std::uint64_t shownVersion_ = 0;
+};
+
+}  // namespace qtui

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: start it on a track named on the command line, press Start with
+# a real key event, look at a screenshot, listen through SDL's disk driver, and close it with
+# SIGTERM. Skips (77) where Xvfb, xdotool or ImageMagick are missing.
+set -uo pipefail
+bin=${REZO77_BINARY:?}
+src=${REZO77_SOURCE_DIR:?}
+for tool in Xvfb xdotool import convert xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
+
+# A display of our own.
+for n in $(seq 200 260); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || fail "no Xvfb display"
+
+mkdir -p "$work/tmp"
+export TEMP="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+"$bin" "$src/tests/fixtures/stereo44-cbr128.mp3" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --name "REZO77 - stereo44-cbr128" | head -1)
+[ -n "$wid" ] || fail "the window did not show the track's title"
+grep -q "Using temporary files:" "$work/app.log" || fail "no temporary file names on stderr"
+[ -f "$work/tmp/REZO77F0.TMP" ] && [ -f "$work/tmp/REZO77R0.TMP" ] || fail "no temporary files"
+
+# Activate it (no window manager here: focus it and click on the face beside the controls),
+# then hold Space for a few ticks.
+xdotool windowfocus --sync "$wid" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --window "$wid" 500 4 click 1
+sleep 0.3
+xdotool keydown space; sleep 0.3; xdotool keyup space
+sleep 1.5
+import -window "$wid" "$work/shot.png" || fail "no screenshot"
+
+px() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+# The platter picture sits at 21,21 (14 x 13 dialog units) and is 460 px square: the spindle
+# hole at its centre (beside the markers, which start there), the white label around it, the black run-out between label and grooves,
+# and the deck face (grey) beyond the record.
+centre=$(px 248 248); label=$(px 311 251); runout=$(px 251 160); face=$(px 500 12)
+echo "centre=$centre label=$label runout=$runout face=$face"
+case "$centre" in *"(0,0,0)"|black) ;; *) fail "spindle hole is $centre" ;; esac
+case "$label" in *"(255,255,255)"|white) ;; *) fail "label is $label" ;; esac
+case "$runout" in *"(0,0,0)"|black) ;; *) fail "run-out is $runout" ;; esac
+case "$face" in *"(0,0,0)"|black|*"(255,255,255)"|white) fail "face is $face" ;; esac
+
+# The play marker has left its start (down and to the right) once the motor runs: some pixel
+# on the marker's line at 45 rpm after ~1.5 s is light red. Look for any light-red pixel.
+reds=$(convert "$work/shot.png" -crop 460x460+21+21 +repage -fuzz 12% -fill white -opaque "rgb(255,127,127)" \
+  -fill black +opaque white -format "%[fx:mean*w*h]" info:)
+echo "marker pixels: $reds"
+awk -v r="$reds" 'BEGIN { exit !(r > 20) }' || fail "no play marker drawn"
+
+# Sound: the disk driver wrote what the device played; after Start it is not silent.
+[ -s "$work/out.raw" ] || fail "no sound written"
+peak=$(python3 - "$work/out.raw" <<'PY'
+import array, sys
+a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 2 * 2])
+print(max((abs(x) for x in a), default=0))
+PY
+)
+echo "peak sample: $peak"
+[ "$peak" -gt 1000 ] || fail "the track was not heard (peak $peak)"
+
+kill -TERM "$app_pid"
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$app_pid"; code=$?
+app_pid=""
+[ "$code" -eq 1 ] || fail "exit code $code after SIGTERM, expected 1"
+[ ! -e "$work/tmp/REZO77F0.TMP" ] && [ ! -e "$work/tmp/REZO77R0.TMP" ] || fail "temporary files left"
+echo "ok"
