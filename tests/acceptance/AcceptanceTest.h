@@ -15,8 +15,9 @@ namespace acceptance {
 // Frames at a start or a jump where the declick ramps (128 frames in, 128 out) may differ.
 constexpr std::int64_t Ramp = 256;
 // The bound on the signal-to-noise ratio of a played body against the decoded one. At the
-// track's own rate the device plays the decoded samples themselves, within one step of 16-bit
-// rounding (measured: 85.4 dB forwards, 86.9 dB backwards on the 3 s stereo fixture).
+// track's own rate the device plays the decoded samples themselves: measured bit-exact on the
+// fixtures (reported as 200 dB), 85 dB when an earlier mixer rounded to the next 16-bit step.
+// The bound lets that one step of rounding pass and nothing that can be heard.
 constexpr double MinSnrDb = 80.0;
 
 // Checks that from virtual time t on the device plays `ref` from its frame `from`, for `frames`

@@ -83,8 +83,9 @@ TEST_F(ChannelsTest, ASecondTrackReplacesTheFirstWithNothingOfItLeft) {
     EXPECT_NEAR(secondOn.lengthSeconds, 2.0, 0.05);
     EXPECT_LT(secondOn.position, 0.02);
     const std::int64_t start = FrameAt(secondOn.t);
+    // The track's abrupt end rings in the interpolation filter: the body up to it.
     const double snr =
-        ExpectPlaysFrom(r.sound, second, secondOn.t, 0, second.frames(), "the second track");
+        ExpectPlaysFrom(r.sound, second, secondOn.t, 0, second.frames() - Ramp, "the second track");
     std::printf("second track SNR %.1f dB\n", snr);
 
     // Between the two and after the second: silence. Nothing of the first comes back.
