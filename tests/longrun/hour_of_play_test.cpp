@@ -132,10 +132,10 @@ int Sign(long long v) {
 constexpr double GlideFrames = 441;
 
 struct PositionCheck {
-    std::size_t ticksFollowed = 0;  // ticks that advanced by the frames consumed
-    std::size_t anchors = 0;        // ticks that stood still or jumped to a named frame
+    std::size_t ticksFollowed = 0;  // ticks that moved by the frames consumed (stops included)
+    std::size_t rests = 0;          // ticks at rest or starting from rest
+    std::size_t jumps = 0;          // cues and needle drops
     double worstError = 0;          // frames
-    std::size_t replayedTicks = 0;  // stops and turns that went back to the tick before
 };
 
 // Follows the deck's position through the log: between two ticks it moves by exactly the
@@ -160,14 +160,14 @@ PositionCheck FollowPosition(const SessionLogContents& log, const ScriptWriter& 
             const auto byte = static_cast<long long>(frames * 4 * static_cast<double>(fraction));
             EXPECT_EQ(std::llround(p), (byte - byte % 4) / 4) << "the jump at t " << now.t;
             predicted = p;
-            ++check.anchors;
+            ++check.jumps;
             continue;
         }
         const long long r0 = before.rateHz;
         if (r0 == 0) {  // silent since the tick before: it starts (or stays) where it stood
             EXPECT_NEAR(p, at(k - 1), 1.0) << "t " << now.t;  // one frame at a file's end
             predicted = p;
-            ++check.anchors;
+            ++check.rests;
             continue;
         }
         const double n = static_cast<double>(FrameAt(now.t) - FrameAt(before.t));
@@ -176,18 +176,6 @@ PositionCheck FollowPosition(const SessionLogContents& log, const ScriptWriter& 
             consumed -= static_cast<double>(std::llabs(r0) - std::llabs(ticks[k - 2].rateHz)) /
                         DeviceRate * (GlideFrames - 1) / 2;
         predicted += Sign(r0) * consumed;
-        if (Sign(now.rateHz) != Sign(r0)) {
-            // It stops or turns round at the frame that was sounding; or at the position of the
-            // tick before, which plays that tick's frames again (the continuity test shows it).
-            const bool sounding = std::abs(p - predicted) <= 2.0;
-            const bool tickBefore = std::abs(p - at(k - 1)) <= 1.0;
-            EXPECT_TRUE(sounding || tickBefore)
-                << "t " << now.t << ": at frame " << p << ", " << predicted << " expected";
-            check.replayedTicks += tickBefore && !sounding ? 1 : 0;
-            predicted = p;
-            ++check.anchors;
-            continue;
-        }
         const double error = std::abs(p - predicted);
         check.worstError = std::max(check.worstError, error);
         EXPECT_LE(error, 2.0) << "t " << now.t << ": at frame " << p << ", " << predicted
@@ -245,12 +233,12 @@ TEST_F(HourOfPlay, AnHourOfPlayKeepsThePositionExactAndMemoryFlat) {
     const double t0 = r.log.ticks.front().t - Tick;
     const PositionCheck check = FollowPosition(r.log, w, t0, 32.0 * DeviceRate);
     std::printf(
-        "%.1f min: %zu ticks followed, %zu stops/starts/jumps (%zu stops or turns went back a "
-        "tick), worst %.3f frames; peak RSS %ld KiB (%ld KiB after 3 cycles), %.1f s CPU\n",
-        last.t / 60, check.ticksFollowed, check.anchors, check.replayedTicks, check.worstError,
-        r.peakRssKiB, first.peakRssKiB, r.cpuSeconds);
+        "%.1f min: %zu ticks followed, %zu at rest, %zu jumps, worst %.3f frames; peak RSS %ld "
+        "KiB (%ld KiB after 3 cycles), %.1f s CPU\n",
+        last.t / 60, check.ticksFollowed, check.rests, check.jumps, check.worstError, r.peakRssKiB,
+        first.peakRssKiB, r.cpuSeconds);
     EXPECT_GT(check.ticksFollowed, r.log.ticks.size() * 8 / 10);
-    EXPECT_EQ(check.anchors >= static_cast<std::size_t>(cycles) * 6, true);
+    EXPECT_EQ(check.jumps, w.marks().size());
     // The track never ran off either end once it played (the check would not hold there).
     std::size_t k = 0;
     while (k < r.log.ticks.size() && r.log.ticks[k].rateHz == 0) ++k;
