@@ -26,13 +26,20 @@ const std::map<std::string, int> kKeys = {
     {"left", 0x25},  {"right", 0x27}, {"up", 0x26},    {"down", 0x28},
 };
 
-// Splits a line into words; double quotes group a word; '#' outside quotes ends the line.
+// Splits a line into words; double quotes group a word (with \" and \\ inside them);
+// '#' outside quotes ends the line.
 bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
     std::string word;
     bool inWord = false, quoted = false;
+    bool escaped = false;
     for (char c : line) {
         if (quoted) {
-            if (c == '"') {
+            if (escaped) {
+                word += c;
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;  // the next character is taken as it is
+            } else if (c == '"') {
                 quoted = false;
             } else {
                 word += c;

@@ -12,7 +12,7 @@
 //   rmouse down / rmouse up     the right button
 //   activate / deactivate / close
 //
-// '#' starts a comment (outside quotes).
+// '#' starts a comment (outside quotes). Inside quotes, \" is a quote and \\ a backslash.
 #include <string>
 #include <vector>
 

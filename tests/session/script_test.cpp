@@ -5,7 +5,7 @@
 TEST(Script, ReadsEveryActionWithItsLine) {
     const char* text =
         "# a session\n"
-        "drop \"/tmp/my song #1.mp3\" /tmp/b.mp3   # two files\n"
+        "drop \"/tmp/my song #1.mp3\" /tmp/b.mp3 \"/tmp/say \\\"hi\\\" \\\\o/.mp3\"  # files\n"
         "\n"
         "wait 1.5\n"
         "press start\n"
@@ -26,7 +26,8 @@ TEST(Script, ReadsEveryActionWithItsLine) {
     ASSERT_EQ(r.actions.size(), 15u);
     EXPECT_EQ(r.actions[0].verb, ScriptVerb::Drop);
     EXPECT_EQ(r.actions[0].line, 2);
-    EXPECT_EQ(r.actions[0].paths, (std::vector<std::string>{"/tmp/my song #1.mp3", "/tmp/b.mp3"}));
+    EXPECT_EQ(r.actions[0].paths, (std::vector<std::string>{"/tmp/my song #1.mp3", "/tmp/b.mp3",
+                                                            "/tmp/say \"hi\" \\o/.mp3"}));
     EXPECT_DOUBLE_EQ(r.actions[1].seconds, 1.5);
     EXPECT_EQ(r.actions[2].controlId, 1012);
     EXPECT_EQ(r.actions[4].controlId, 1039);
