@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
@@ -14,6 +15,7 @@ namespace {
 
 // The codec is handed the file in chunks of this many bytes.
 constexpr std::uint32_t ConversionChunkBytes = 522;
+constexpr std::size_t StreamBufferBytes = 256 * 1024;
 
 void ShowError(const char* text) {
     ui::ShowMessageBox("ZurozodOVADI", text, ui::IconError);
@@ -63,6 +65,8 @@ struct Conversion {
     std::uint8_t* destination = nullptr;
     std::FILE* mp3 = nullptr;
     std::FILE* pcm = nullptr;
+    // Large stream buffers: the track goes through in a few hundred calls, not thousands.
+    std::vector<char> mp3Buffer, pcmBuffer;
 
     ~Conversion() { release(); }
 
@@ -198,6 +202,8 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
         ShowError("VA_RU3: Can't open MP3 file!\n");
         return false;
     }
+    c.mp3Buffer.resize(StreamBufferBytes);
+    std::setvbuf(c.mp3, c.mp3Buffer.data(), _IOFBF, c.mp3Buffer.size());
     std::fseek(c.mp3, 0, SEEK_END);
     const long end = std::ftell(c.mp3);
     const double fileSize = end > 0 ? static_cast<double>(end) : 0.0;
@@ -208,6 +214,8 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
         ShowError("VA_RU3: Can't open output file\n");
         return false;
     }
+    c.pcmBuffer.resize(StreamBufferBytes);
+    std::setvbuf(c.pcm, c.pcmBuffer.data(), _IOFBF, c.pcmBuffer.size());
 
     // Every byte of the file goes to the codec, the last short chunk included, so that the
     // PCM holds the whole track and the progress reaches 1.

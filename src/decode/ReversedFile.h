@@ -6,6 +6,7 @@
 #include <string>
 
 constexpr std::uint32_t ReverseBlockFrames = 1024;
+constexpr std::uint32_t ReverseBatchBlocks = 256;  // blocks read and written at once
 
 struct ReversalResult {
     bool opened = false;        // both files could be opened and the block buffer had
