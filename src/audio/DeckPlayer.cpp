@@ -143,10 +143,12 @@ double DeckPlayer::position() const {
     // A reversed file longer than the forward one would put its stream past lengthBytes_: that
     // counts as the start of the track, not as a wrapped-around offset.
     std::uint32_t p = 0;
+    // Where the sound is, not where the last poll saw it: a cue set between two polls marks
+    // what is heard at the press.
     if (forwardLive_) {
-        p = std::min(forwardStream_->bytePosition(), lengthBytes_);
+        p = std::min(forwardStream_->soundingPosition(), lengthBytes_);
     } else {
-        const std::uint32_t back = reverseStream_->bytePosition();
+        const std::uint32_t back = reverseStream_->soundingPosition();
         p = back < lengthBytes_ ? lengthBytes_ - back : 0;
     }
     return static_cast<double>(p) / static_cast<double>(lengthBytes_);

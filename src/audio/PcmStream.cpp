@@ -192,6 +192,16 @@ bool PcmStream::setPan(float pan) {
     return Ok(soundBuffer.SetPan(value));
 }
 
+std::uint32_t PcmStream::soundingPosition() const {
+    if (!playing || !soundBuffer || file == nullptr) return position;
+    std::uint32_t cursor = 0;
+    if (!Ok(soundBuffer.GetCurrentPosition(&cursor, nullptr))) return position;
+    const std::uint32_t advance =
+        cursor < lastPlayCursor ? cursor - lastPlayCursor + RingBytes : cursor - lastPlayCursor;
+    const std::uint64_t moved = static_cast<std::uint64_t>(position) + advance;
+    return moved > fileLength ? fileLength : static_cast<std::uint32_t>(moved);
+}
+
 bool PcmStream::service() {
     if (!soundBuffer || file == nullptr) return false;
     std::uint32_t cursor = 0;

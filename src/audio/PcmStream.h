@@ -35,6 +35,9 @@ class PcmStream {
     bool seek(std::uint32_t offset);
     // Where the listener is, in bytes of the file: 0 .. fileLength.
     std::uint32_t bytePosition() const { return position; }
+    // Where the sound is now: the position of the last poll plus what the mixer has played
+    // since (the ring is not refilled and the stream is not stopped here).
+    std::uint32_t soundingPosition() const;
     bool setFrequency(std::uint32_t hz);
     // -1.0 left channel only, 0.0 both, +1.0 right channel only.
     bool setPan(float pan);

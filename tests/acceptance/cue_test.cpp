@@ -31,12 +31,13 @@ TEST_F(CueTest, SetCueStoresThePositionAndCueReturnsThere) {
     ASSERT_TRUE(r.rendered);
     const auto& ticks = r.log.ticks;
 
-    // Set Cue: the cue point is the position the player reported at that tick.
+    // Set Cue: the cue point is where the sound was at the press, the position the deck
+    // reports at that tick (not the one of the tick before).
     std::size_t set = 1;
     while (set < ticks.size() && ticks[set].cuePoint == 0.0) ++set;
     ASSERT_LT(set, ticks.size());
     const float cue = static_cast<float>(ticks[set].cuePoint);
-    EXPECT_EQ(cue, static_cast<float>(ticks[set - 1].position));
+    EXPECT_EQ(cue, static_cast<float>(ticks[set].position));
     EXPECT_NEAR(cue, 1.0 / 3.0, 0.02);
     for (std::size_t i = set; i < ticks.size(); ++i)
         EXPECT_EQ(static_cast<float>(ticks[i].cuePoint), cue) << "held or later: t " << ticks[i].t;

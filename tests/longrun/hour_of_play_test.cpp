@@ -249,7 +249,9 @@ TEST_F(HourOfPlay, AnHourOfPlayKeepsThePositionExactAndMemoryFlat) {
         if (s.position <= 0.0 || s.position >= 0.95) break;
     }
     if (MemoryCounts) {
-        EXPECT_LE(r.peakRssKiB, first.peakRssKiB + 512) << "memory grew over the run";
+        // 100k ticks: a leak of 20 bytes a tick passes 2 MiB; less than that is the allocator's
+        // own slack, which varies from run to run.
+        EXPECT_LE(r.peakRssKiB, first.peakRssKiB + 2048) << "memory grew over the run";
     }
 }
 

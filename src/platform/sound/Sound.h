@@ -141,7 +141,7 @@ class SoundBuffer {
     Result QueryInterface(BufferInterface iid, SoundBuffer* out);
     // Play cursor (byte offset of the frame the mixer reads next) and write cursor (from where
     // writing is safe); either pointer may be null, not both.
-    Result GetCurrentPosition(std::uint32_t* playCursor, std::uint32_t* writeCursor);
+    Result GetCurrentPosition(std::uint32_t* playCursor, std::uint32_t* writeCursor) const;
     // Moves the play cursor to a byte offset, aligned down to a whole frame.
     Result SetCurrentPosition(std::uint32_t offset);
     // reserved and priority must be 0; DSBPLAY_LOOPING plays the ring until Stop.

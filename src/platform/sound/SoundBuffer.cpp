@@ -41,7 +41,8 @@ Result SoundBuffer::QueryInterface(BufferInterface iid, SoundBuffer* out) {
     return DS_OK;
 }
 
-Result SoundBuffer::GetCurrentPosition(std::uint32_t* playCursor, std::uint32_t* writeCursor) {
+Result SoundBuffer::GetCurrentPosition(std::uint32_t* playCursor,
+                                       std::uint32_t* writeCursor) const {
     Core* c = Live(core_);
     if (c == nullptr) return DSERR_INVALIDCALL;
     if (c->primary) return DSERR_INVALIDCALL;
