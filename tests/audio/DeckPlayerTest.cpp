@@ -188,7 +188,7 @@ TEST_F(Deck, SilenceParksTheOtherStreamAndResumesOnTheSameFrame) {
 
 TEST_F(Deck, ADirectionChangeBetweenPollsGoesOnFromWhereTheSoundIs) {
     load(200000);
-    tick(45.0f, 11);  // 10 ticks played and polled
+    tick(45.0f, 11);   // 10 ticks played and polled
     pull(TickFrames);  // one more tick's frames play before the tick changes direction
     deck.setSpeed(-45.0f);
     EXPECT_EQ(bytesAt(), 4 * 11 * TickFrames);
@@ -370,3 +370,14 @@ TEST_F(Deck, ANewTrackAfterBackwardPlayStartsForwardFromItsStart) {
 }
 
 }  // namespace
+
+TEST_F(Deck, ThePositionBetweenPollsIsWhereTheSoundIs) {
+    load(200000);
+    tick(45.0f, 11);  // 10 ticks played and polled
+    EXPECT_EQ(bytesAt(), 4 * 10 * TickFrames);
+    pull(500);  // frames the mixer plays before the next poll
+    EXPECT_EQ(bytesAt(), 4 * (10 * TickFrames + 500));
+    deck.setSpeed(-45.0f);
+    pull(200);  // backwards now
+    EXPECT_EQ(bytesAt(), 4 * (10 * TickFrames + 500 - 200));
+}
