@@ -21,7 +21,7 @@ namespace {
 constexpr int DeckTimer = 0;
 
 bool IsPushButton(const ui::Dialog& dialog, int id) {
-    return dialog.control(id).spec.kind == ui::ControlKind::PushButton;
+    return dialog.control(id).row.kind == ui::ControlKind::PushButton;
 }
 
 // Writes the deck's state after one tick of the deck timer.

@@ -85,7 +85,7 @@ void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
         return;
     }
     const int bitmapId =
-        dialog.hasControl(IDC_PLATTER) ? dialog.control(IDC_PLATTER).spec.bitmapId : IDB_PLATTER;
+        dialog.hasControl(IDC_PLATTER) ? dialog.control(IDC_PLATTER).row.bitmapId : IDB_PLATTER;
     gfx::Bitmap& picture = gfx::ControlPicture(IDC_PLATTER, bitmapId, w, h);
     DrawDeckFrameOnto(picture, *recordBitmap, cx, cy, w, h, markers);
     gfx::ControlPictureChanged(IDC_PLATTER);

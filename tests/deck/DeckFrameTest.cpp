@@ -108,17 +108,17 @@ ui::DialogTemplate PlatterOnly() {
     t.caption = "REZO77";
     t.width = 441;
     t.height = 309;
-    ui::ControlSpec spec;
-    spec.id = 1011;
-    spec.kind = ui::ControlKind::Picture;
-    spec.x = 14;
-    spec.y = 13;
-    spec.width = 308;
-    spec.height = 283;
-    spec.bitmapId = 107;
-    spec.bitmapWidth = 460;
-    spec.bitmapHeight = 460;
-    t.controls.push_back(spec);
+    ui::ControlSpec row;
+    row.id = 1011;
+    row.kind = ui::ControlKind::Picture;
+    row.x = 14;
+    row.y = 13;
+    row.width = 308;
+    row.height = 283;
+    row.bitmapId = 107;
+    row.bitmapWidth = 460;
+    row.bitmapHeight = 460;
+    t.controls.push_back(row);
     return t;
 }
 

@@ -53,15 +53,15 @@ std::vector<std::string> DroppedPaths(const QMimeData* data) {
 
 }  // namespace
 
-QRect PixelRect(const ui::ControlSpec& spec) {
-    QRect r(UnitsToX(spec.x), UnitsToY(spec.y), UnitsToX(spec.width), UnitsToY(spec.height));
-    if (spec.kind == ui::ControlKind::Picture) {
-        if (spec.bitmapWidth > 0 && spec.bitmapHeight > 0) {
-            r.setSize(QSize(spec.bitmapWidth, spec.bitmapHeight));
-        } else if (auto picture = gfx::LoadPicture(spec.bitmapId)) {
+QRect PixelRect(const ui::ControlSpec& row) {
+    QRect r(UnitsToX(row.x), UnitsToY(row.y), UnitsToX(row.width), UnitsToY(row.height));
+    if (row.kind == ui::ControlKind::Picture) {
+        if (row.bitmapWidth > 0 && row.bitmapHeight > 0) {
+            r.setSize(QSize(row.bitmapWidth, row.bitmapHeight));
+        } else if (auto picture = gfx::LoadPicture(row.bitmapId)) {
             r.setSize(QSize(picture->width(), picture->height()));
         }
-    } else if (spec.kind == ui::ControlKind::ComboList) {
+    } else if (row.kind == ui::ControlKind::ComboList) {
         r.setHeight(std::min(r.height(), UnitsToY(ClosedListHeightUnits)));
     }
     return r;
@@ -83,26 +83,26 @@ DeckWindow::DeckWindow(ui::Dialog& dialog)
     setFont(DialogFont(ui::FontId::Dialog));
     setWindowTitle(QString::fromStdString(dialog.title()));
     // Template order is creation order: each widget lies above the ones before it.
-    for (const ui::ControlSpec& spec : dialog.dialogTemplate().controls) {
-        QWidget* w = makeWidget(spec);
-        w->setObjectName(QString("control-%1").arg(spec.id));
-        w->setGeometry(PixelRect(spec));
-        if (widgets_.count(spec.id) == 0) {
-            widgets_[spec.id] = w;
-            ids_[w] = spec.id;
-            syncControl(spec.id);
+    for (const ui::ControlSpec& row : dialog.dialogTemplate().controls) {
+        QWidget* w = makeWidget(row);
+        w->setObjectName(QString("control-%1").arg(row.id));
+        w->setGeometry(PixelRect(row));
+        if (widgets_.count(row.id) == 0) {
+            widgets_[row.id] = w;
+            ids_[w] = row.id;
+            syncControl(row.id);
         } else {
-            w->setHidden((spec.style & ui::StyleHidden) != 0);
+            w->setHidden((row.style & ui::StyleHidden) != 0);
         }
     }
 }
 
-QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
-    const int id = spec.id;
-    switch (spec.kind) {
+QWidget* DeckWindow::makeWidget(const ui::ControlSpec& row) {
+    const int id = row.id;
+    switch (row.kind) {
         case ui::ControlKind::Picture: {
-            const QRect r = PixelRect(spec);
-            auto* view = new PictureView(id, spec.bitmapId, r.width(), r.height(), this);
+            const QRect r = PixelRect(row);
+            auto* view = new PictureView(id, row.bitmapId, r.width(), r.height(), this);
             pictures_.push_back(view);
             return view;
         }
@@ -110,7 +110,7 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
             auto* list =
                 new ListControl([this, id](int code) { dialog_.userNotify(id, code); }, this);
             list->setFocusPolicy(Qt::ClickFocus);
-            list->setMaxVisibleItems(std::max(1, (UnitsToY(spec.height) - 4) / 16));
+            list->setMaxVisibleItems(std::max(1, (UnitsToY(row.height) - 4) / 16));
             QObject::connect(list, &QComboBox::activated,
                              [this, id](int index) { dialog_.userSelect(id, index); });
             return list;
@@ -119,7 +119,7 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
         case ui::ControlKind::CheckBox:
         case ui::ControlKind::RadioButton: {
             QAbstractButton* button;
-            if (spec.kind == ui::ControlKind::RadioButton) {
+            if (row.kind == ui::ControlKind::RadioButton) {
                 auto* radio = new QRadioButton(this);
                 radio->setAutoExclusive(false);  // the model keeps the group
                 // A small mark close to its text, so that "20%" fits its 37-pixel box.
@@ -127,13 +127,13 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
                     "QRadioButton { spacing: 2px; } "
                     "QRadioButton::indicator { width: 10px; height: 10px; }");
                 button = radio;
-            } else if (spec.kind == ui::ControlKind::CheckBox &&
-                       (spec.style & ui::StylePushLike) == 0) {
+            } else if (row.kind == ui::ControlKind::CheckBox &&
+                       (row.style & ui::StylePushLike) == 0) {
                 button = new QCheckBox(this);
             } else {
                 auto* push = new QPushButton(this);
                 push->setAutoDefault(false);
-                push->setCheckable(spec.kind == ui::ControlKind::CheckBox);
+                push->setCheckable(row.kind == ui::ControlKind::CheckBox);
                 button = push;
             }
             button->setFocusPolicy(Qt::NoFocus);
@@ -158,9 +158,9 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
             label->setWordWrap(false);
             label->setTextFormat(Qt::PlainText);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            if (spec.style & ui::StyleCentre) {
+            if (row.style & ui::StyleCentre) {
                 label->setAlignment(Qt::AlignCenter);
-            } else if (spec.style & ui::StyleRight) {
+            } else if (row.style & ui::StyleRight) {
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             } else {
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -169,9 +169,9 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& spec) {
         }
         case ui::ControlKind::Slider: {
             auto* slider =
-                new QSlider((spec.style & ui::StyleVertical) ? Qt::Vertical : Qt::Horizontal, this);
+                new QSlider((row.style & ui::StyleVertical) ? Qt::Vertical : Qt::Horizontal, this);
             // Vertical: the minimum at the top, as the deck's pitch sliders have it.
-            slider->setInvertedAppearance((spec.style & ui::StyleVertical) != 0);
+            slider->setInvertedAppearance((row.style & ui::StyleVertical) != 0);
             slider->setTickPosition(QSlider::NoTicks);
             slider->setFocusPolicy(Qt::ClickFocus);
             QObject::connect(slider, &QSlider::valueChanged,
@@ -193,7 +193,7 @@ void DeckWindow::syncControl(int controlId) {
     const ui::Control& c = dialog_.control(controlId);
     const QSignalBlocker block(w);
     const QString text = QString::fromStdString(c.text);
-    switch (c.spec.kind) {
+    switch (c.row.kind) {
         case ui::ControlKind::Picture:
             break;
         case ui::ControlKind::ComboList: {
@@ -260,7 +260,7 @@ bool DeckWindow::eventFilter(QObject* watched, QEvent* event) {
     auto it = ids_.find(watched);
     if (it == ids_.end()) return false;
     const int id = it->second;
-    if (IsButton(dialog_.control(id).spec.kind)) {
+    if (IsButton(dialog_.control(id).row.kind)) {
         return buttonMouse(id, static_cast<QWidget*>(watched), event);
     }
     // The progress bar keeps the clicks on it from the dialog.

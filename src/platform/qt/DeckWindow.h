@@ -16,7 +16,7 @@ class PictureView;
 // A control's rectangle in the window's client pixels: dialog units × 1.5 across and
 // × 1.625 down, each rounded on its own; a picture takes its bitmap's natural size, and a
 // drop-down list the height of its closed box.
-QRect PixelRect(const ui::ControlSpec& spec);
+QRect PixelRect(const ui::ControlSpec& row);
 // The window's client size for a template.
 QSize ClientSize(const ui::DialogTemplate& tmpl);
 
@@ -43,7 +43,7 @@ class DeckWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    QWidget* makeWidget(const ui::ControlSpec& spec);
+    QWidget* makeWidget(const ui::ControlSpec& row);
     bool buttonMouse(int id, QWidget* button, QEvent* event);
     void releaseHeldButtons();
 

@@ -147,7 +147,7 @@ bool SimFrontEnd::selectText(int id, const std::string& text) {
 
 ui::Point SimFrontEnd::controlOrigin(int controlId) const {
     if (!dialog_->hasControl(controlId)) return ui::Point{};
-    const ui::ControlSpec& s = dialog_->control(controlId).spec;
+    const ui::ControlSpec& s = dialog_->control(controlId).row;
     return ui::Point{static_cast<int>(std::lround(s.x * ui::PixelsPerUnitX)),
                      static_cast<int>(std::lround(s.y * ui::PixelsPerUnitY))};
 }
@@ -161,7 +161,7 @@ int SimFrontEnd::buttonAt(ui::Point p) const {
         const ui::Point o = controlOrigin(*it);
         const ui::Point size = dialog_->clientSize(*it);
         if (p.x < o.x || p.y < o.y || p.x >= o.x + size.x || p.y >= o.y + size.y) continue;
-        const ui::ControlKind k = c.spec.kind;
+        const ui::ControlKind k = c.row.kind;
         if (k == ui::ControlKind::PushButton || k == ui::ControlKind::CheckBox ||
             k == ui::ControlKind::RadioButton) {
             return *it;

@@ -40,16 +40,16 @@ bool Usable(const Control& c) {
 
 Dialog::Dialog(const DialogTemplate& tmpl) : template_(tmpl) {
     title_ = template_.caption;
-    for (const ControlSpec& spec : template_.controls) {
+    for (const ControlSpec& row : template_.controls) {
         Control c;
-        c.spec = spec;
-        c.text = spec.text;
-        c.visible = (spec.style & StyleHidden) == 0;
+        c.row = row;
+        c.text = row.text;
+        c.visible = (row.style & StyleHidden) == 0;
         // Several controls may share id -1 (pictures with no name); only the first is kept
         // addressable, which is all the system needs.
-        if (controls_.count(spec.id) != 0) continue;
-        order_.push_back(spec.id);
-        controls_.emplace(spec.id, std::move(c));
+        if (controls_.count(row.id) != 0) continue;
+        order_.push_back(row.id);
+        controls_.emplace(row.id, std::move(c));
     }
 }
 
@@ -204,7 +204,7 @@ int Dialog::addString(int id, const std::string& text) {
     if (!hasControl(id)) return -1;
     Control& c = control(id);
     std::size_t index = c.items.size();
-    if ((c.spec.style & StyleSorted) != 0) {
+    if ((c.row.style & StyleSorted) != 0) {
         // After any equal entries, before the first greater one.
         index = 0;
         while (index < c.items.size() && CompareNoCase(c.items[index].text, text) <= 0) ++index;
@@ -294,7 +294,7 @@ Point Dialog::cursorInControl(int controlId) const {
 
 Point Dialog::clientSize(int controlId) const {
     if (!hasControl(controlId)) return Point{};
-    const ControlSpec& s = control(controlId).spec;
+    const ControlSpec& s = control(controlId).row;
     if (s.kind == ControlKind::Picture && s.bitmapWidth > 0 && s.bitmapHeight > 0) {
         return Point{s.bitmapWidth, s.bitmapHeight};
     }
@@ -389,7 +389,7 @@ void Dialog::mouseButton(bool left, bool down) {
 void Dialog::pressButton(int id) {
     if (!hasControl(id)) return;
     Control& c = control(id);
-    if (!IsButtonKind(c.spec.kind) || !Usable(c) || c.pushed) return;
+    if (!IsButtonKind(c.row.kind) || !Usable(c) || c.pushed) return;
     c.pushed = true;
     changed(id);
 }
@@ -400,20 +400,20 @@ void Dialog::releaseButton(int id, bool overIt) {
     if (!c.pushed) return;
     c.pushed = false;
     if (overIt && Usable(c)) {
-        if (c.spec.kind == ControlKind::CheckBox) {
+        if (c.row.kind == ControlKind::CheckBox) {
             c.checked = !c.checked;
-        } else if (c.spec.kind == ControlKind::RadioButton) {
+        } else if (c.row.kind == ControlKind::RadioButton) {
             // An automatic radio clears the other radios of its group: the controls from the
             // nearest group start at or before it up to the next group start.
             const auto self = std::find(order_.begin(), order_.end(), id);
             auto first = self;
-            while (first != order_.begin() && (control(*first).spec.style & StyleGroup) == 0) {
+            while (first != order_.begin() && (control(*first).row.style & StyleGroup) == 0) {
                 --first;
             }
             for (auto it = first; it != order_.end(); ++it) {
-                if (it != first && (control(*it).spec.style & StyleGroup) != 0) break;
+                if (it != first && (control(*it).row.style & StyleGroup) != 0) break;
                 Control& other = control(*it);
-                if (*it != id && other.spec.kind == ControlKind::RadioButton && other.checked) {
+                if (*it != id && other.row.kind == ControlKind::RadioButton && other.checked) {
                     other.checked = false;
                     changed(*it);
                 }
@@ -434,14 +434,14 @@ void Dialog::click(int id) {
 void Dialog::userSetSlider(int id, int position) {
     if (!hasControl(id)) return;
     const Control& c = control(id);
-    if (c.spec.kind != ControlKind::Slider || !Usable(c)) return;
+    if (c.row.kind != ControlKind::Slider || !Usable(c)) return;
     setSliderPosition(id, position);
 }
 
 void Dialog::userSelect(int id, int index) {
     if (!hasControl(id)) return;
     const Control& c = control(id);
-    if (c.spec.kind != ControlKind::ComboList || !Usable(c)) return;
+    if (c.row.kind != ControlKind::ComboList || !Usable(c)) return;
     if (index < 0 || index >= static_cast<int>(c.items.size())) return;
     setCurSel(id, index);
     send(Message{MessageKind::Command, id, NotifySelChange, {}});

@@ -80,7 +80,7 @@ enum class FontId { Dialog = 0, Small, Medium, Large };
 
 // The live state of one control.
 struct Control {
-    ControlSpec spec;
+    ControlSpec row;  // its row of the template
     std::string text;
     bool visible = true;
     bool enabled = true;
