@@ -36,6 +36,8 @@ void LockTrackChoices(ui::Dialog& dialog) {
     }
 }
 
+void LoadAndLock(ui::Dialog& dialog, const std::string& path);
+
 void StartUp(ui::Dialog& dialog) {
     ShowProgress(dialog, false);
     BuildTempPaths();
@@ -51,7 +53,7 @@ void StartUp(ui::Dialog& dialog) {
     HideReplaceButton(dialog);
     dialog.setTimer(DeckTimerId, TimerPeriodMs);
     // The text goes as it is: quotes and spaces included.
-    if (!commandLine.empty() && LoadTrack(dialog, commandLine)) LockTrackChoices(dialog);
+    if (!commandLine.empty()) LoadAndLock(dialog, commandLine);
 }
 
 void ShutDown(ui::Dialog& dialog) {
@@ -80,6 +82,9 @@ void Activate(ui::Dialog& dialog, bool active) {
         // the other holder lets go of its combination.
         UnregisterDeckHotKeys(dialog);
         registered = RegisterDeckHotKeys(dialog);
+        // No tick runs while this waits: keep the playing ring filled, or after a second or
+        // two the deck would play old sound.
+        deckPlayer.service();
     }
     if (!registered) {
         dialog.messageBox("Error",
@@ -115,10 +120,22 @@ void Command(ui::Dialog& dialog, int id, int code) {
     }
 }
 
+// A close request that arrives while a load runs (inside one of its message boxes) waits
+// for the load to end: the shut-down would pull the files and the device from under it.
+bool closeWaitingForLoad = false;
+
+void LoadAndLock(ui::Dialog& dialog, const std::string& path) {
+    if (LoadTrack(dialog, path)) LockTrackChoices(dialog);
+    if (closeWaitingForLoad && !TrackLoading()) {
+        closeWaitingForLoad = false;
+        ShutDown(dialog);
+    }
+}
+
 void DropFiles(ui::Dialog& dialog, const std::vector<std::string>& files) {
     if (platter.motorOn && deckPlayer.isSounding()) return;
     if (files.empty()) return;
-    if (LoadTrack(dialog, files.front())) LockTrackChoices(dialog);
+    LoadAndLock(dialog, files.front());
 }
 
 }  // namespace
@@ -133,7 +150,11 @@ bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
             Activate(dialog, message.code != 0);
             return true;
         case MessageKind::Close:
-            ShutDown(dialog);
+            if (TrackLoading()) {
+                closeWaitingForLoad = true;
+            } else {
+                ShutDown(dialog);
+            }
             return true;
         case MessageKind::Timer:
             if (message.id == DeckTimerId) {

@@ -82,7 +82,7 @@ std::uint32_t DeckPlayer::mirrorOf(PcmStream& live) const {
     std::uint32_t p = live.bytePosition();
     // At least one frame: the newly live stream starts one frame short of its file's end.
     if (p < blockAlign_) p = blockAlign_;
-    return lengthBytes_ - p;
+    return p >= lengthBytes_ ? 0 : lengthBytes_ - p;
 }
 
 bool DeckPlayer::setSpeed(float rpm) {

@@ -72,14 +72,14 @@ void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
     markers.lengthSeconds = deckPlayer.lengthSeconds();
     // A deck standing still would draw the same frame again and again: the picture already
     // shows it, so an idle deck costs next to nothing.
-    static const gfx::Bitmap* lastRecord = nullptr;
+    // Held, so that a new record can never come to the old one's address.
+    static std::shared_ptr<gfx::Bitmap> lastRecord;
     static DeckMarkers lastMarkers;
     static float lastCx = 0.0f, lastCy = 0.0f;
     static int lastW = 0, lastH = 0;
     static std::uint64_t lastVersion = 0;
-    if (gfx::ControlPictureVersion(IDC_PLATTER) == lastVersion &&
-        recordBitmap.get() == lastRecord && markers.cuePoint == lastMarkers.cuePoint &&
-        markers.position == lastMarkers.position &&
+    if (gfx::ControlPictureVersion(IDC_PLATTER) == lastVersion && recordBitmap == lastRecord &&
+        markers.cuePoint == lastMarkers.cuePoint && markers.position == lastMarkers.position &&
         markers.lengthSeconds == lastMarkers.lengthSeconds && cx == lastCx && cy == lastCy &&
         w == lastW && h == lastH) {
         return;
@@ -89,7 +89,7 @@ void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
     gfx::Bitmap& picture = gfx::ControlPicture(IDC_PLATTER, bitmapId, w, h);
     DrawDeckFrameOnto(picture, *recordBitmap, cx, cy, w, h, markers);
     gfx::ControlPictureChanged(IDC_PLATTER);
-    lastRecord = recordBitmap.get();
+    lastRecord = recordBitmap;
     lastMarkers = markers;
     lastCx = cx, lastCy = cy, lastW = w, lastH = h;
     lastVersion = gfx::ControlPictureVersion(IDC_PLATTER);

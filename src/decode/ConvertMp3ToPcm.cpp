@@ -67,6 +67,7 @@ struct Conversion {
     std::FILE* pcm = nullptr;
     // Large stream buffers: the track goes through in a few hundred calls, not thousands.
     std::vector<char> mp3Buffer, pcmBuffer;
+    bool writeFailed = false;  // the PCM file refused a write; the user has been told
 
     ~Conversion() { release(); }
 
@@ -114,7 +115,9 @@ std::uint32_t ConvertAndWrite(Conversion& c, const codec::WAVEFORMATEX& destinat
     std::uint32_t n = used;
     if (mixToMono && destination.nChannels > 1)
         n = MixToMono(c.destination, n, destination.nChannels);
-    if (n > 0 && std::fwrite(c.destination, 1, n, c.pcm) < n) {
+    // A full disk refuses every chunk that follows: say so once, not once per 522 bytes.
+    if (n > 0 && std::fwrite(c.destination, 1, n, c.pcm) < n && !c.writeFailed) {
+        c.writeFailed = true;
         ShowError("VA_RU3: Can't write to output file\n");
     }
     return used;

@@ -38,6 +38,10 @@ void CantWrite(ui::Dialog& dialog) {
 
 }  // namespace
 
+bool TrackLoading() {
+    return loading;
+}
+
 void ShowConversionProgress(float fraction, void* progressBar) {
     auto* dialog = static_cast<ui::Dialog*>(progressBar);
     dialog->setProgressPosition(IDC_PROGRESS, static_cast<int>(fraction * 100.0f));

@@ -10,6 +10,9 @@ class Dialog;
 
 bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path);
 
+// A load is running (the window's messages go on inside its message boxes).
+bool TrackLoading();
+
 // The converter's progress callback: the bar (the dialog's IDC_PROGRESS; progressBar is the
 // dialog) at fraction × 100.
 void ShowConversionProgress(float fraction, void* progressBar);

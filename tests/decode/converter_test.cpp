@@ -298,8 +298,9 @@ TEST(ConvertMp3ToPcm, AShortWriteIsShownAndTheConversionGoesOn) {
         r = Convert(Fixture("stereo44-cbr128.mp3"), DriverNamed("mpg123"), false, pcm);
     }
     EXPECT_TRUE(r.ok);
-    ASSERT_FALSE(r.boxes.empty());
-    for (const ShownBox& box : r.boxes) EXPECT_EQ(box.text, "VA_RU3: Can't write to output file\n");
+    // Every chunk after the limit fails; the user is told once.
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].text, "VA_RU3: Can't write to output file\n");
     EXPECT_EQ(r.progress.back(), 1.0f);
     EXPECT_LE(std::filesystem::file_size(pcm), 64u * 1024);
 }

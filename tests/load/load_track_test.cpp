@@ -210,3 +210,17 @@ TEST(LoadTrack, ADropWhileALoadShowsAMessageIsRefused) {
     // Once the first load has ended, a drop loads again.
     EXPECT_TRUE(f.drop(Fixture("stereo44-cbr128.mp3")));
 }
+
+TEST(LoadTrack, ACloseInsideALoadWaitsForTheLoadToEnd) {
+    LoadFixture f;
+    bool closedInside = false;
+    f.sim.setBoxListener([&](const sim::ShownBox&) {
+        f.dialog.requestClose();  // SIGTERM, or the close box, while the converter's box shows
+        closedInside = f.dialog.quitPosted();
+    });
+    EXPECT_FALSE(f.drop(Fixture("layer2-stereo44.mp3")));
+    EXPECT_FALSE(closedInside);
+    EXPECT_TRUE(f.dialog.quitPosted());  // then the shut-down ran
+    EXPECT_EQ(f.dialog.timers().count(0), 0u);
+    EXPECT_FALSE(fs::exists(forwardTempPath));
+}

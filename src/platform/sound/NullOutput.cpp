@@ -1,6 +1,7 @@
 // The null output: renders the mixer in real time and throws the sound away, so that the
 // buffers' cursors go on moving as if a device played them. Used only when asked for: in place
 // of an output whose device went away.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -43,7 +44,10 @@ class NullOutput : public Output {
             const std::uint64_t due =
                 static_cast<std::uint64_t>(elapsed.count()) * DeviceRate / 1000000;
             if (due <= done) continue;
-            const std::size_t frames = static_cast<std::size_t>(due - done);
+            // After a long stall (the process stopped) play at most a tenth of a second: the
+            // missed time is skipped, not rendered in one block under the mixer's lock.
+            const std::size_t frames =
+                static_cast<std::size_t>(std::min<std::uint64_t>(due - done, DeviceRate / 10));
             block.resize(frames * DeviceChannels);
             mixer_->render(block.data(), frames);
             done = due;
