@@ -10,6 +10,7 @@ class Dialog;
 
 // Slider positions count 1/1024 of a percent.
 constexpr int StepsPerPercent = 1024;
+constexpr float SliderPercentPerStep = 0.0009765625f;  // 1/1024, as a 32-bit float
 
 // on: the progress bar in place of the three time readouts; off: the reverse. Returns true.
 bool ShowProgress(ui::Dialog& dialog, bool on);

@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "app/ControlIds.h"
+#include "app/ControlSetup.h"
 #include "audio/DeckPlayer.h"
 #include "deck/FloatToInt.h"
 #include "deck/TargetRpm.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
-
-constexpr float SliderPercentPerStep = 0.0009765625f;  // 1/1024
 
 std::string Printf(const char* format, double value) {
     char text[256];

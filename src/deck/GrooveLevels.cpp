@@ -5,25 +5,19 @@
 #include <memory>
 #include <new>
 
+#include "platform/sys/FileHandle.h"
+
 std::uint64_t GrooveBlockSize(std::uint64_t fileBytes, std::uint32_t grooveSpan) {
     std::uint64_t b = grooveSpan == 0 ? 0 : fileBytes / grooveSpan;
     return b - (b % 4) + 4;
 }
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
 
 GrooveLevels ReadGrooveLevels(const std::string& path, const DeckGeometry& geometry) {
     GrooveLevels out;
     out.level.assign(static_cast<std::size_t>(geometry.platterRadius) + 1, 0);
     if (geometry.grooveOuterRadius <= geometry.grooveInnerRadius) return out;
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    sys::FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return out;
     const off_t end = ftello(file.get());
     if (end < 0) return out;

@@ -1,11 +1,11 @@
 #include "deck/TargetRpm.h"
 
 #include "app/ControlIds.h"
+#include "app/ControlSetup.h"
 #include "deck/Platter.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
-constexpr float PercentPerStep = 0.0009765625f;  // 1/1024
 constexpr float Percent = 0.01f;
 }  // namespace
 
@@ -14,8 +14,9 @@ long double TargetRpm(const ui::Dialog& dialog) {
     const bool invert = dialog.isChecked(IDC_INVERT_PITCH);
     long double p = dialog.sliderPosition(IDC_PITCH);
     if (invert) p = -p;
-    const float coarse = static_cast<float>(p * PercentPerStep * Percent * NominalRpm + NominalRpm);
+    const float coarse =
+        static_cast<float>(p * SliderPercentPerStep * Percent * NominalRpm + NominalRpm);
     long double f = dialog.sliderPosition(IDC_FINE_PITCH);
     if (invert) f = -f;
-    return f * PercentPerStep * Percent * NominalRpm + coarse;
+    return f * SliderPercentPerStep * Percent * NominalRpm + coarse;
 }

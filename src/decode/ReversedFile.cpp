@@ -7,16 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/sys/FileHandle.h"
 #include "platform/sys/NewFile.h"
-
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-}  // namespace
 
 ReversalResult WriteReversedFile(
     const std::string& forwardPath, const std::string& reversedPath, std::uint32_t frameBytes,
@@ -28,9 +20,9 @@ ReversalResult WriteReversedFile(
     // one block at a time, with far fewer seeks, reads and writes.
     const std::uint32_t batchBytes = blockBytes * ReverseBatchBlocks;
 
-    File forward(std::fopen(forwardPath.c_str(), "rb"));
+    sys::FileHandle forward(std::fopen(forwardPath.c_str(), "rb"));
     if (!forward) return result;
-    File reversed(sys::CreateNewFile(reversedPath));
+    sys::FileHandle reversed(sys::CreateNewFile(reversedPath));
     if (!reversed) return result;
     std::vector<unsigned char> in, out;
     try {

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/codec/CodecManager.h"
+
 namespace codec {
 
 // The PCM a stream delivers: 16-bit samples at the MPEG source's rate and channel count.
@@ -34,6 +36,9 @@ class DriverDecoder {
     // No more bytes come: appends whatever the decoder still holds. Called at most once.
     virtual void finish(std::vector<std::int16_t>& pcm) = 0;
 };
+
+// The format tags both MP3 decoders report, by index.
+inline constexpr std::uint16_t Mp3DecoderFormatTags[] = {WAVE_FORMAT_PCM, WAVE_FORMAT_MPEGLAYER3};
 
 struct CodecDriver {
     const char* shortName;

@@ -187,8 +187,6 @@ std::uint32_t OpenDecoder(const PcmShape& shape, std::unique_ptr<DriverDecoder>&
     return MMSYSERR_NOERROR;
 }
 
-constexpr std::array<std::uint16_t, 2> FormatTags = {WAVE_FORMAT_PCM, WAVE_FORMAT_MPEGLAYER3};
-
 }  // namespace
 
 const CodecDriver FfmpegDriver = {
@@ -198,7 +196,7 @@ const CodecDriver FfmpegDriver = {
     "LGPL 2.1 or later",
     "Decodes MPEG-1, 2 and 2.5 Layer III to 16-bit PCM; gapless with LAME/Xing headers.",
     ACMDRIVERDETAILS_SUPPORTF_CODEC,
-    FormatTags,
+    Mp3DecoderFormatTags,
     &Enabled,
     &OpenDecoder,
 };

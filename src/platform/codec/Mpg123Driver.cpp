@@ -3,7 +3,6 @@
 // LAME/Xing info frame announces (gapless decoding).
 #include <mpg123.h>
 
-#include <array>
 
 #include "platform/codec/CodecDriver.h"
 #include "platform/codec/CodecManager.h"
@@ -110,8 +109,6 @@ std::uint32_t OpenDecoder(const PcmShape& shape, std::unique_ptr<DriverDecoder>&
     return MMSYSERR_NOERROR;
 }
 
-constexpr std::array<std::uint16_t, 2> FormatTags = {WAVE_FORMAT_PCM, WAVE_FORMAT_MPEGLAYER3};
-
 }  // namespace
 
 const CodecDriver Mpg123Driver = {
@@ -121,7 +118,7 @@ const CodecDriver Mpg123Driver = {
     "LGPL 2.1",
     "Decodes MPEG-1, 2 and 2.5 Layer III to 16-bit PCM; gapless with LAME/Xing headers.",
     ACMDRIVERDETAILS_SUPPORTF_CODEC,
-    FormatTags,
+    Mp3DecoderFormatTags,
     &Enabled,
     &OpenDecoder,
 };
