@@ -3,9 +3,9 @@
 // written for a test, and the file frame that the output is playing.
 //
 // Frame-coded files: frame n of the track holds left = (n % 16384) * 2 - 16384 (a ramp) and
-// right = (n / 16384) * 64 - 16000 (the ramp's number). Played at 44100 Hz, the band-limited
-// kernel reproduces a ramp exactly, so each output frame tells which file frame it is, except
-// within a few dozen frames of a ramp's restart and during a fade.
+// right = (n / 16384) * 64 - 16000 (the ramp's number). Played at 44100 Hz, the samples pass
+// through untouched, so each output frame tells which file frame it is, except during a fade
+// (and, where the kernel resamples, within a few dozen frames of a ramp's restart).
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -2,6 +2,7 @@
 // and reversed streams at mirrored positions, silence, cues, the end of the track, pan, and
 // tracks whose files are missing or empty.
 #include <cmath>
+#include <random>
 
 #include "audio/AudioTestKit.h"
 #include "audio/DeckPlayer.h"
@@ -304,6 +305,59 @@ TEST_F(Deck, SwapsAndCuesDoNotClick) {
         const std::vector<std::int16_t> out = pull(600);
         EXPECT_LE(LargestStep(out), sineStep * 3 / 2) << event;
         tick(speed, 2);
+    }
+}
+
+TEST_F(Deck, AtTheTracksOwnRateTheDevicePlaysTheSamplesThemselves) {
+    // White noise over the whole band to 22 kHz, written straight into the two files: at
+    // 45 rpm the output is the file's samples to the bit, forward across the ring's refills,
+    // backward after a swap, and in Left/Right mono on its side with the other side silent.
+    // Only the declick ramps at the start and at the swap (128 frames) are left out.
+    constexpr std::uint32_t Frames = 400000;
+    constexpr std::size_t Ramp = 128;
+    const struct {
+        std::uint32_t channels;
+        float pan;
+    } cases[] = {{2, 0.0f}, {1, -1.0f}, {1, 1.0f}};
+    std::mt19937 random(192);
+    std::uniform_int_distribution<int> any(-32768, 32767);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, pan " + std::to_string(c.pan));
+        std::vector<std::int16_t> track(static_cast<std::size_t>(Frames) * c.channels);
+        for (std::int16_t& v : track) v = static_cast<std::int16_t>(any(random));
+        std::vector<std::int16_t> reversed(track.size());
+        for (std::uint32_t n = 0; n < Frames; ++n)
+            for (std::uint32_t k = 0; k < c.channels; ++k)
+                reversed[(Frames - 1 - n) * c.channels + k] = track[n * c.channels + k];
+        ASSERT_TRUE(deck.open(write("N.TMP", track), write("M.TMP", reversed),
+                              Frames * 2 * c.channels, 44100, 16, c.channels));
+        deck.setPan(c.pan);
+        deck.setSpeed(0.0f);
+        deck.start();
+        // Output frame `at` of `out` must be file frame n.
+        auto expectFrame = [&](const std::vector<std::int16_t>& out, std::size_t at,
+                               std::uint32_t n) {
+            int left = track[n * c.channels], right = track[n * c.channels + c.channels - 1];
+            if (c.pan < 0.0f) right = 0;
+            if (c.pan > 0.0f) left = 0;
+            return out[2 * at] == left && out[2 * at + 1] == right;
+        };
+        tick(45.0f);  // the stream starts at the end of this tick
+        const std::vector<std::int16_t> ahead = tick(45.0f, 200);
+        std::size_t wrong = 0;
+        for (std::size_t j = Ramp; j < ahead.size() / 2; ++j)
+            if (!expectFrame(ahead, j, static_cast<std::uint32_t>(j))) ++wrong;
+        EXPECT_EQ(wrong, 0u) << "forward";
+
+        const std::uint32_t played = 200 * TickFrames;
+        deck.setSpeed(-45.0f);
+        const std::vector<std::int16_t> back = tick(-45.0f, 150);
+        wrong = 0;
+        for (std::size_t k = Ramp; k < back.size() / 2; ++k)
+            if (!expectFrame(back, k, played - 1 - static_cast<std::uint32_t>(k))) ++wrong;
+        EXPECT_EQ(wrong, 0u) << "backward";
+        deck.close();
+        pull(TickFrames);
     }
 }
 

@@ -134,6 +134,41 @@ TEST_F(Stream, SeekWhilePlayingJumpsToTheHalfThatHoldsTheNewSound) {
     }
 }
 
+TEST_F(Stream, ARefillNeverReachesTheSoundStillPlaying) {
+    // Silence up to a loud square wave that the refill of a half writes into the other half
+    // right after the cursor has crossed into it: at the middle of the ring and at its wrap.
+    // Polled every few frames, so the refill lands within the kernel's reach behind the cursor;
+    // everything before the square wave is silence, and the square wave comes in its place.
+    constexpr std::uint32_t Ring = PcmStream::RingBytes / 4;
+    for (std::uint32_t loudFrom : {Ring, Ring + Ring / 2}) {
+        std::vector<std::int16_t> track(2 * static_cast<std::size_t>(loudFrom + Ring / 2), 0);
+        for (std::size_t n = loudFrom; n < track.size() / 2; ++n)
+            track[2 * n] = track[2 * n + 1] = n / 50 % 2 ? 20000 : -20000;
+        const std::string path = write("loud.pcm", track);
+        for (std::uint32_t hz : {44100u, 43650u, 44550u, 100000u}) {
+            SCOPED_TRACE(std::to_string(loudFrom) + " at " + std::to_string(hz));
+            PcmStream s;
+            ASSERT_TRUE(s.create(path, 44100, 16, 2));
+            ASSERT_TRUE(s.setFrequency(hz));
+            ASSERT_TRUE(s.play());
+            int before = 0;
+            while (s.bytePosition() / 4 + 64 < loudFrom) {
+                for (std::int16_t v : pull(4)) before = std::max(before, std::abs(v));
+                s.service();
+            }
+            EXPECT_EQ(before, 0);
+            int after = 0;
+            while (s.bytePosition() / 4 < loudFrom + 1000) {
+                for (std::int16_t v : pull(TickFrames)) after = std::max(after, std::abs(v));
+                s.service();
+            }
+            EXPECT_GT(after, 19000);
+            s.destroy();
+            pull(TickFrames);  // its fade-out
+        }
+    }
+}
+
 TEST_F(Stream, PositionStaysExactAtAnyFrequency) {
     // Each tick at another frequency; the position is the frames consumed, to the byte.
     PcmStream s;

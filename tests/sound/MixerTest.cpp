@@ -203,6 +203,54 @@ TEST_F(Mixer, BytesReachTheMixerAtUnlock) {
     EXPECT_EQ(At(pull(1000), 500).left, 5000);
 }
 
+TEST_F(Mixer, AWriteBehindTheCursorWaitsUntilTheKernelHasPassedIt) {
+    // Silence playing, fastest where the kernel reaches furthest back; then loud samples are
+    // written over the frames just played. The kernel still reads some of them: it must go on
+    // reading the silence, and the loud samples must sound when the cursor comes round again.
+    for (std::uint32_t hz : {44550u, 100000u}) {
+        SCOPED_TRACE(hz);
+        const std::uint32_t frames = 20000;
+        SoundBuffer& b = make(1, 44100, frames);
+        ASSERT_EQ(b.SetFrequency(hz), DS_OK);
+        b.Play(0, 0, DSBPLAY_LOOPING);
+        pull(1000);
+        const std::uint32_t at = cursor(b) / 2;
+        fill(b, std::vector<std::int16_t>(300, 20000), 2 * (at - 300));
+        const auto behind = pull(600);
+        EXPECT_EQ(soundtest::LargestStep(behind), 0);
+        EXPECT_EQ(At(behind, 599).left, 0);
+        // Once round the ring the written samples play in their place.
+        const auto lap = pull(static_cast<std::size_t>(frames * 44100.0 / hz));
+        int peak = 0;
+        for (std::size_t i = 0; i < lap.size(); ++i) peak = std::max(peak, std::abs(lap[i]));
+        EXPECT_GT(peak, 19000);
+        b.Release();
+        pull(500);
+    }
+}
+
+TEST_F(Mixer, NothingBehindANewCursorIsHeard) {
+    // Loud frames lie just before the place the cursor jumps to; only silence lies at and after
+    // it. What the kernel reads behind a jump is silence, not those frames, and they still play
+    // when the cursor reaches them.
+    const std::uint32_t frames = 20000;
+    SoundBuffer& b = make(1, 44100, frames);
+    std::vector<std::int16_t> s(frames, 0);
+    std::fill(s.begin() + 4000, s.begin() + 5000, std::int16_t{20000});
+    fill(b, s);
+    ASSERT_EQ(b.SetFrequency(50000), DS_OK);
+    ASSERT_EQ(b.SetCurrentPosition(2 * 10000), DS_OK);
+    b.Play(0, 0, DSBPLAY_LOOPING);
+    pull(500);
+    ASSERT_EQ(b.SetCurrentPosition(2 * 5000), DS_OK);
+    const auto jump = pull(400);
+    EXPECT_EQ(soundtest::LargestStep(jump), 0);
+    EXPECT_EQ(At(jump, 0).left, 0);
+    ASSERT_EQ(b.SetCurrentPosition(2 * 3000), DS_OK);
+    const auto later = pull(1500);
+    EXPECT_EQ(At(later, 1000).left, 20000);
+}
+
 TEST_F(Mixer, ResamplesASineToItsNewPitchCleanly) {
     // 1 kHz at 44100 Hz played at 1.08 times its rate: a 1080 Hz sine, with distortion and
     // noise far below what linear interpolation leaves (about 60 dB).
@@ -233,6 +281,89 @@ TEST_F(Mixer, ResamplesASineToItsNewPitchCleanly) {
     }
     EXPECT_NEAR(std::sqrt(a * a + c * c), 29000.0, 60.0);
     EXPECT_GT(10 * std::log10(signal / noise), 85.0);
+}
+
+TEST_F(Mixer, AtTheBuffersOwnRateTheSamplesPassThroughAndTheWayInAndOutIsSmooth) {
+    // A 1 kHz sine at its own rate is its own samples; gliding off to another speed and back
+    // leaves it without a step beyond the sine's own, and once back (a glide, the slide to a
+    // whole frame, a crossfade: well within 2000 frames) it is its own samples again.
+    const std::uint32_t frames = 44100;  // 1000 whole periods: the loop has no seam
+    SoundBuffer& b = make(1, 44100, frames);
+    std::vector<std::int16_t> s(frames);
+    for (std::uint32_t n = 0; n < frames; ++n)
+        s[n] =
+            static_cast<std::int16_t>(std::lrint(20000.0 * std::sin(2 * Pi * 1000.0 * n / 44100)));
+    fill(b, s);
+    const int sineStep = static_cast<int>(std::ceil(20000.0 * 2 * std::sin(Pi * 1000 / 44100)));
+    auto expectOwnSamples = [&](const char* when) {
+        const std::uint32_t at = cursor(b) / 2;
+        const auto out = pull(3000);
+        int wrong = 0;
+        for (std::size_t k = 0; k < 3000; ++k)
+            if (At(out, k).left != s[(at + k) % frames]) ++wrong;
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    b.Play(0, 0, DSBPLAY_LOOPING);
+    pull(DeclickFrames);
+    expectOwnSamples("from the start");
+    for (std::uint32_t hz : {44650u, 43000u, 44101u, 88200u}) {
+        SCOPED_TRACE(hz);
+        b.SetFrequency(hz);
+        auto out = pull(2345);
+        b.SetFrequency(44100);
+        const auto back = pull(2000);
+        out.insert(out.end(), back.begin(), back.end());
+        EXPECT_LE(LargestStep(out), sineStep * static_cast<int>(std::max(hz, 44100u)) / 44100 + 16);
+        expectOwnSamples("back at its own rate");
+    }
+}
+
+TEST_F(Mixer, PassThroughAndTheKernelCrossfadeAtTheTopOfTheBand) {
+    // At 20 kHz the kernel plays a sine some 3 dB softer than its samples are: passing the
+    // samples through and resampling them must not swap at one frame, which would step the
+    // sine's level. The level is followed over a sliding window of 16 frames (a least-squares
+    // fit of the known frequency); it may move by no more than a declick ramp lets it.
+    const std::uint32_t frames = 44100;  // 20000 whole periods
+    const double w = 2 * Pi * 20000.0 / 44100;
+    SoundBuffer& b = make(1, 44100, frames);
+    std::vector<std::int16_t> s(frames);
+    for (std::uint32_t n = 0; n < frames; ++n)
+        s[n] = static_cast<std::int16_t>(std::lrint(20000.0 * std::sin(w * n)));
+    fill(b, s);
+    // Largest change of the fitted level between neighbouring windows of the output.
+    auto levelSwing = [&](const std::vector<std::int16_t>& out, double speed) {
+        constexpr int Window = 16;
+        double previous = -1.0, worst = 0.0;
+        for (std::size_t start = 0; start + Window <= out.size() / 2; ++start) {
+            double ss = 0, sc = 0, cc = 0, xs = 0, xc = 0;
+            for (int k = 0; k < Window; ++k) {
+                const double t = w * speed * static_cast<double>(start + k);
+                const double sn = std::sin(t), cn = std::cos(t), x = At(out, start + k).left;
+                ss += sn * sn, sc += sn * cn, cc += cn * cn, xs += x * sn, xc += x * cn;
+            }
+            const double det = ss * cc - sc * sc;
+            const double a = (xs * cc - xc * sc) / det, c = (xc * ss - xs * sc) / det;
+            const double level = std::sqrt(a * a + c * c);
+            if (previous >= 0) worst = std::max(worst, std::fabs(level - previous));
+            previous = level;
+        }
+        return worst;
+    };
+    b.Play(0, 0, DSBPLAY_LOOPING);
+    pull(1000);  // past the fade-in
+    auto leave = pull(200);
+    b.SetFrequency(44101);  // a speed that leaves the level where it is, but not the path
+    const auto left = pull(1000);
+    leave.insert(leave.end(), left.begin(), left.end());
+    const auto kernel = pull(1000);
+    b.SetFrequency(44100);
+    const auto enter = pull(2000);
+    int quiet = 0;
+    for (std::size_t i = 0; i < kernel.size(); ++i) quiet = std::max(quiet, std::abs(kernel[i]));
+    EXPECT_LT(quiet, 17000) << "the kernel's own level at 20 kHz";
+    const double rampStep = (20000.0 - quiet) / ShortestRamp;
+    EXPECT_LE(levelSwing(leave, 1.0), rampStep);
+    EXPECT_LE(levelSwing(enter, 1.0), rampStep);
 }
 
 TEST_F(Mixer, TheSameCallsGiveTheSameSamples) {

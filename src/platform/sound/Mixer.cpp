@@ -11,9 +11,14 @@ namespace {
 
 constexpr int Reach = Interpolator::Reach;
 constexpr double PhaseUnit = 4294967296.0;  // the fixed-point read position: 32 fraction bits
+// One input frame per output frame: the samples themselves pass through, untouched.
+constexpr std::uint64_t UnitStep = std::uint64_t{1} << 32;
 // A fade-out reads at most this many frames: its kernel's reach on both sides and one ramp
 // at the fastest speed (100000 Hz into 44100 Hz is 2.27 frames per frame).
 constexpr std::uint32_t TailFrames = 2 * Reach + DeclickFrames * 3;
+// Rings from this size on keep what the kernel reads behind the cursor apart from what the
+// stream writes there (smaller ones are test signals that the cursor laps within a ramp).
+constexpr std::uint32_t GuardedFrames = TailFrames + 2 * Reach;
 
 // Input frames per output frame at `hz`, rounded up to the next 1/2^32: a whole second of
 // output then consumes exactly `hz` frames (the excess stays below a frame for 27 hours).
@@ -34,13 +39,36 @@ inline void Convolve(const float* base, const float* w, int count, int channels,
         r = l;
     }
 }
+
+// One output frame straight from the input: the frame at base itself when frac is 0, else a
+// straight line to the next one (only heard inside a crossfade with the kernel).
+inline void Direct(const float* base, std::uint32_t frac, int channels, float& l, float& r) {
+    const float t = static_cast<float>(frac / PhaseUnit);
+    l = base[0] + t * (base[channels] - base[0]);
+    r = channels == 2 ? base[1] + t * (base[3] - base[1]) : l;
+}
+
+// Mixes the kernel's and the direct output: `direct` of DeclickFrames is the direct one alone.
+inline void Blend(std::uint32_t direct, float kl, float kr, float dl, float dr, float& l,
+                  float& r) {
+    if (direct >= DeclickFrames) {
+        l = dl;
+        r = dr;
+        return;
+    }
+    const float a = static_cast<float>(direct) / static_cast<float>(DeclickFrames);
+    l = kl + a * (dl - kl);
+    r = kr + a * (dr - kr);
+}
+
 }  // namespace
 
 struct Mixer::Voice {
     std::uint32_t channels = 1;
     std::uint32_t frames = 1;
     // The ring as floats, with Reach frames on each side that repeat it periodically, so the
-    // kernel reads across the ring's ends without wrapping.
+    // kernel reads across the ring's ends without wrapping. Inside the guard zone (below) it
+    // holds what the kernel reads, not what was last written.
     std::vector<float> samples;
     bool playing = false;
     bool looping = true;
@@ -49,11 +77,25 @@ struct Mixer::Voice {
     std::uint64_t step = 0;  // frames per output frame, 32 fraction bits
     std::uint64_t target = 0;
     std::uint32_t glideLeft = 0;
+    // Frames left to bring frac to a whole frame once the step is exactly one again.
+    std::uint32_t alignLeft = 0;
+    // Share of the direct path in the output, in 1/DeclickFrames: DeclickFrames at exactly one
+    // frame per frame on a whole frame, 0 wherever the kernel resamples, a ramp between.
+    std::uint32_t direct = 0;
     float gainL = 1.0f, gainR = 1.0f;
     float targetL = 1.0f, targetR = 1.0f;
     std::uint32_t panLeft = 0;
     std::uint32_t envLeft = 0;  // fade-in frames still to go
     std::uint64_t consumed = 0;
+
+    // The guard zone: the Reach frames behind the cursor where it was laid (ring frames
+    // zoneEnd - Reach .. zoneEnd - 1). The kernel's trailing taps still read them, so what the
+    // stream writes there waits in `held` until the cursor is a whole reach past zoneEnd.
+    bool guarded = false;  // rings of GuardedFrames frames and more
+    bool zoned = false;
+    std::uint32_t zoneEnd = 0;
+    std::uint64_t zoneConsumed = 0;  // `consumed` when the zone was laid or moved
+    std::vector<float> held;         // Reach frames, from zoneEnd - Reach on
 
     float envelope() const {
         return static_cast<float>(DeclickFrames - envLeft) / static_cast<float>(DeclickFrames);
@@ -61,6 +103,12 @@ struct Mixer::Voice {
     float* frame(std::int64_t ringFrame) {
         return samples.data() + static_cast<std::size_t>(Reach + ringFrame) * channels;
     }
+    std::uint32_t wrap(std::int64_t ringFrame) const {
+        const std::int64_t n = frames;
+        return static_cast<std::uint32_t>((ringFrame % n + n) % n);
+    }
+    // Whether the output at this frame is the input frame itself (or on its way to it).
+    bool wantsDirect() const { return step == UnitStep && target == UnitStep && frac == 0; }
     void refreshGuards() {
         const std::int64_t n = frames;
         for (std::int64_t i = 0; i < Reach; ++i) {
@@ -69,6 +117,63 @@ struct Mixer::Voice {
             std::copy_n(frame(before), channels, frame(i - Reach));
             std::copy_n(frame(after), channels, frame(n + i));
         }
+    }
+    // Lays the zone behind the cursor; `silent` makes the kernel read silence there (behind a
+    // jump nothing has been played) while the ring's content waits in `held`.
+    void layZone(bool silent) {
+        zoned = true;
+        zoneEnd = pos;
+        zoneConsumed = consumed;
+        const std::int64_t first = static_cast<std::int64_t>(pos) - Reach;
+        for (int k = 0; k < Reach; ++k) {
+            float* f = frame(wrap(first + k));
+            std::copy_n(f, channels, &held[static_cast<std::size_t>(k) * channels]);
+            if (silent) std::fill_n(f, channels, 0.0f);
+        }
+        if (silent) refreshGuards();
+    }
+    // The frames the zone held back go into the ring: the kernel no longer reads them.
+    void releaseZone() {
+        if (!zoned) return;
+        zoned = false;
+        const std::int64_t first = static_cast<std::int64_t>(zoneEnd) - Reach;
+        for (int k = 0; k < Reach; ++k)
+            std::copy_n(&held[static_cast<std::size_t>(k) * channels], channels,
+                        frame(wrap(first + k)));
+        refreshGuards();
+    }
+    // Moves the zone along with the cursor (it has played `moved` < Reach frames since the
+    // zone was laid): the frames it leaves go into the ring, the frames it takes in are kept.
+    void followCursor() {
+        if (!zoned) {
+            layZone(false);
+            return;
+        }
+        const std::uint64_t moved = consumed - zoneConsumed;
+        if (moved == 0) return;
+        if (moved >= static_cast<std::uint64_t>(Reach)) {
+            releaseZone();
+            layZone(false);
+            return;
+        }
+        const int k = static_cast<int>(moved);
+        const std::int64_t first = static_cast<std::int64_t>(zoneEnd) - Reach;
+        for (int j = 0; j < k; ++j)
+            std::copy_n(&held[static_cast<std::size_t>(j) * channels], channels,
+                        frame(wrap(first + j)));
+        std::copy(held.begin() + static_cast<std::ptrdiff_t>(k) * channels, held.end(),
+                  held.begin());
+        for (int j = 0; j < k; ++j)
+            std::copy_n(frame(wrap(static_cast<std::int64_t>(zoneEnd) + j)), channels,
+                        &held[static_cast<std::size_t>(Reach - k + j) * channels]);
+        zoneEnd = pos;
+        zoneConsumed = consumed;
+    }
+    // The cursor went somewhere else: nothing lies behind it yet.
+    void jumped() {
+        if (!guarded) return;
+        releaseZone();
+        layZone(true);
     }
 };
 
@@ -81,6 +186,7 @@ struct Mixer::Tail {
     std::uint32_t pos = 0;
     std::uint32_t frac = 0;
     std::uint64_t step = 0;
+    std::uint32_t direct = 0;  // the voice's share of the direct path, kept as it was
     float gainL = 1.0f, gainR = 1.0f;
     float env = 0.0f;
     float envStep = 0.0f;
@@ -96,6 +202,12 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
     voice->frames = std::max<std::uint32_t>(frames, 1);
     voice->samples.assign(static_cast<std::size_t>(voice->frames + 2 * Reach) * channels, 0.0f);
     voice->step = voice->target = StepFor(frequency);
+    voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
+    voice->guarded = voice->frames >= GuardedFrames;
+    if (voice->guarded) {
+        voice->held.assign(static_cast<std::size_t>(Reach) * channels, 0.0f);
+        voice->layZone(true);
+    }
     Voice* v = voice.get();
     std::lock_guard<std::mutex> lock(m_);
     voices_.push_back(std::move(voice));
@@ -114,9 +226,24 @@ void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* s
                   std::uint32_t count) {
     std::lock_guard<std::mutex> lock(m_);
     float* ring = voice->frame(0);
-    const std::size_t total = static_cast<std::size_t>(voice->frames) * voice->channels;
-    for (std::uint32_t i = 0; i < count && firstSample + i < total; ++i)
-        ring[firstSample + i] = samples[i] * (1.0f / 32768.0f);
+    const std::uint32_t channels = voice->channels;
+    const std::size_t total = static_cast<std::size_t>(voice->frames) * channels;
+    const std::size_t end =
+        std::min<std::size_t>(total, static_cast<std::size_t>(firstSample) + count);
+    if (voice->guarded) voice->followCursor();
+    // The zone as a sample range of the ring, which may wrap at its end.
+    const std::size_t zoneFirst =
+        static_cast<std::size_t>(voice->wrap(static_cast<std::int64_t>(voice->zoneEnd) - Reach)) *
+        channels;
+    const std::size_t zoneSamples = voice->zoned ? static_cast<std::size_t>(Reach) * channels : 0;
+    for (std::size_t s = firstSample; s < end; ++s) {
+        const float v = samples[s - firstSample] * (1.0f / 32768.0f);
+        const std::size_t inZone = s >= zoneFirst ? s - zoneFirst : s + total - zoneFirst;
+        if (inZone < zoneSamples)
+            voice->held[inZone] = v;
+        else
+            ring[s] = v;
+    }
     voice->refreshGuards();
 }
 
@@ -126,6 +253,9 @@ void Mixer::play(Voice* voice, bool looping) {
     if (voice->playing) return;
     voice->playing = true;
     voice->envLeft = DeclickFrames;
+    // Faded in from silence: the path is chosen at once.
+    voice->alignLeft = 0;
+    voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
 }
 
 void Mixer::stop(Voice* voice) {
@@ -133,9 +263,11 @@ void Mixer::stop(Voice* voice) {
     if (!voice->playing) return;
     fadeOut(voice);
     voice->playing = false;
-    // Whatever was still gliding is reached at once: nothing sounds until the next play.
+    // Whatever was still gliding is reached at once: nothing sounds until the next play, which
+    // starts on the whole frame at the cursor.
     voice->step = voice->target;
     voice->glideLeft = 0;
+    voice->frac = 0;
     voice->gainL = voice->targetL;
     voice->gainR = voice->targetR;
     voice->panLeft = 0;
@@ -164,6 +296,9 @@ void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
     }
     voice->pos = frame % voice->frames;
     voice->frac = 0;
+    voice->alignLeft = 0;
+    voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
+    voice->jumped();
 }
 
 void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
@@ -174,6 +309,7 @@ void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
     } else {
         voice->step = voice->target;
         voice->glideLeft = 0;
+        voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
     }
 }
 
@@ -211,18 +347,17 @@ void Mixer::fadeOut(Voice* voice) {
     const double speed = static_cast<double>(voice->step) / PhaseUnit;
     const std::uint32_t need = static_cast<std::uint32_t>(std::ceil(DeclickFrames * speed)) + 2;
     const std::uint32_t frames = std::min<std::uint32_t>(TailFrames, 2 * Reach + need);
-    const std::int64_t n = voice->frames;
     const std::int64_t start = static_cast<std::int64_t>(voice->pos) - Reach;
-    for (std::uint32_t k = 0; k < frames; ++k) {
-        const std::int64_t f = ((start + k) % n + n) % n;
-        std::copy_n(voice->frame(f), voice->channels, &tail->data[k * voice->channels]);
-    }
+    for (std::uint32_t k = 0; k < frames; ++k)
+        std::copy_n(voice->frame(voice->wrap(start + k)), voice->channels,
+                    &tail->data[k * voice->channels]);
     tail->active = true;
     tail->channels = voice->channels;
     tail->frames = frames;
     tail->pos = Reach;
     tail->frac = voice->frac;
     tail->step = voice->step;
+    tail->direct = voice->direct;
     tail->gainL = voice->gainL;
     tail->gainR = voice->gainR;
     tail->env = env;
@@ -232,6 +367,7 @@ void Mixer::fadeOut(Voice* voice) {
 void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
     const Interpolator& interp = Interpolator::instance();
     float w[Interpolator::MaxWeights];
+    const int channels = static_cast<int>(v->channels);
     for (std::size_t i = 0; i < frames; ++i) {
         if (v->glideLeft != 0) {
             const std::int64_t diff =
@@ -252,16 +388,44 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
             env = v->envelope();
             --v->envLeft;
         }
-        int first = 0;
-        const int count = interp.weights(v->frac / PhaseUnit,
-                                         static_cast<double>(v->step) / PhaseUnit, w, &first);
-        const float* base = v->frame(static_cast<std::int64_t>(v->pos) + first);
+        // The direct path's share moves a ramp's step towards where the step and the position
+        // say it belongs, so entering and leaving it crossfade with the kernel.
+        if (v->wantsDirect()) {
+            if (v->direct < DeclickFrames) ++v->direct;
+        } else if (v->direct > 0) {
+            --v->direct;
+        }
         float l = 0.0f, r = 0.0f;
-        Convolve(base, w, count, v->channels, l, r);
+        if (v->direct < DeclickFrames) {
+            int first = 0;
+            const int count = interp.weights(v->frac / PhaseUnit,
+                                             static_cast<double>(v->step) / PhaseUnit, w, &first);
+            Convolve(v->frame(static_cast<std::int64_t>(v->pos) + first), w, count, channels, l, r);
+        }
+        if (v->direct > 0) {
+            float dl = 0.0f, dr = 0.0f;
+            Direct(v->frame(v->pos), v->frac, channels, dl, dr);
+            Blend(v->direct, l, r, dl, dr, l, r);
+        }
         acc[2 * i] += l * v->gainL * env;
         acc[2 * i + 1] += r * v->gainR * env;
 
-        const std::uint64_t f = static_cast<std::uint64_t>(v->frac) + v->step;
+        // Back at exactly one frame per frame between two frames: the read position slides to
+        // the nearer whole frame over a glide's time (a speed within 0.12% of one), and the
+        // direct path takes over from there.
+        std::int64_t nudge = 0;
+        if (v->step == UnitStep && v->target == UnitStep && v->frac != 0) {
+            if (v->alignLeft == 0) v->alignLeft = GlideFrames;
+            const std::int64_t gap = v->frac >= (1u << 31)
+                                         ? static_cast<std::int64_t>(UnitStep - v->frac)
+                                         : -static_cast<std::int64_t>(v->frac);
+            nudge = gap / static_cast<std::int64_t>(v->alignLeft);
+            --v->alignLeft;
+        } else {
+            v->alignLeft = 0;
+        }
+        const std::uint64_t f =
+            static_cast<std::uint64_t>(v->frac) + v->step + static_cast<std::uint64_t>(nudge);
         const std::uint32_t carry = static_cast<std::uint32_t>(f >> 32);
         v->frac = static_cast<std::uint32_t>(f);
         v->consumed += carry;
@@ -274,9 +438,12 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
                 v->playing = false;
                 v->pos = 0;
                 v->frac = 0;
+                v->jumped();
                 return;
             }
         }
+        if (v->zoned && v->consumed - v->zoneConsumed >= static_cast<std::uint64_t>(Reach))
+            v->releaseZone();
     }
 }
 
@@ -284,16 +451,25 @@ void Mixer::mixTail(Tail* t, float* acc, std::size_t frames) {
     const Interpolator& interp = Interpolator::instance();
     float w[Interpolator::MaxWeights];
     const double speed = static_cast<double>(t->step) / PhaseUnit;
+    const int channels = static_cast<int>(t->channels);
     for (std::size_t i = 0; i < frames; ++i) {
         if (t->env <= 0.0f || t->pos + Reach >= t->frames) {
             t->active = false;
             return;
         }
-        int first = 0;
-        const int count = interp.weights(t->frac / PhaseUnit, speed, w, &first);
-        const float* base = &t->data[static_cast<std::size_t>(t->pos + first) * t->channels];
         float l = 0.0f, r = 0.0f;
-        Convolve(base, w, count, t->channels, l, r);
+        if (t->direct < DeclickFrames) {
+            int first = 0;
+            const int count = interp.weights(t->frac / PhaseUnit, speed, w, &first);
+            Convolve(&t->data[static_cast<std::size_t>(t->pos + first) * channels], w, count,
+                     channels, l, r);
+        }
+        if (t->direct > 0) {
+            float dl = 0.0f, dr = 0.0f;
+            Direct(&t->data[static_cast<std::size_t>(t->pos) * channels], t->frac, channels, dl,
+                   dr);
+            Blend(t->direct, l, r, dl, dr, l, r);
+        }
         acc[2 * i] += l * t->gainL * t->env;
         acc[2 * i + 1] += r * t->gainR * t->env;
         t->env -= t->envStep;

@@ -3,6 +3,15 @@
 // its own frequency, resampled to the device rate, panned, faded in and out where it would
 // otherwise step, summed and clipped to 16 bits.
 //
+// At exactly one input frame per output frame the samples pass through untouched (bit for bit
+// at full gain); every other speed goes through the band-limited kernel, and the two crossfade
+// over a declick ramp wherever the speed reaches or leaves one.
+//
+// What a write puts into the frames just behind the play cursor waits until the kernel, which
+// still reads them, has moved a whole reach past: a ring refilled right after the cursor left
+// a half never lets the kernel hear the new sound there. Behind a cursor that jumped the
+// kernel reads silence.
+//
 // Threads: render() runs in the output's audio thread (or in the thread that pulls the manual
 // output); everything else is called by the sound buffers on the UI thread. One mutex guards
 // all of it and is held for one render block or one short update.
@@ -38,7 +47,8 @@ class Mixer {
     // Removes the voice (a playing one fades out); the pointer is dead afterwards.
     void removeVoice(Voice* voice);
 
-    // Copies samples (interleaved, 16-bit) into the ring from sample index firstSample on.
+    // Copies samples (interleaved, 16-bit) into the ring from sample index firstSample on; the
+    // frames within the kernel's reach behind the cursor take them once it has passed.
     void write(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
                std::uint32_t count);
     // Starts playing at the cursor with a fade-in; looping, or once to the ring's end.
@@ -47,7 +57,8 @@ class Mixer {
     void stop(Voice* voice);
     bool playing(const Voice* voice) const;
     bool looping(const Voice* voice) const;
-    // The play cursor in frames; moving it while playing crossfades old and new sound.
+    // The play cursor in frames; moving it while playing crossfades old and new sound, and
+    // the read position lands on the whole frame.
     std::uint32_t cursor(const Voice* voice) const;
     void setCursor(Voice* voice, std::uint32_t frame);
     // Glides to the new frequency while playing; takes it at once while stopped.
