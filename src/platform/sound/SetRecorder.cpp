@@ -88,9 +88,7 @@ bool SetRecorder::drain(std::int16_t* block, std::size_t blockFrames) {
     for (;;) {
         const std::size_t n = ring_.pop(block, blockFrames);
         if (n == 0) return true;
-        const bool ok = file_->append(block, n);
-        written_.store(file_->frames(), std::memory_order_relaxed);
-        if (!ok) return false;
+        if (!file_->append(block, n)) return false;
     }
 }
 
@@ -113,6 +111,8 @@ void SetRecorder::run() {
         const bool quitting = quit_;
         lock.unlock();
         bool ok = drain(block.data(), BlockFrames) && file_->refreshHeader();
+        // Counted once the header counts them too: a reader of the file sees them now.
+        written_.store(file_->frames(), std::memory_order_relaxed);
         if (ok && Clock::now() - lastSync >= SyncEvery) {
             ok = file_->sync();
             lastSync = Clock::now();

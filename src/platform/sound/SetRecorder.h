@@ -54,7 +54,7 @@ class SetRecorder {
 
     // Frames dropped because the ring was full, since the recording started.
     std::uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
-    // Frames written to the file so far (writer's count; final once stopped).
+    // Frames in the file and counted by its header so far (final once stopped).
     std::uint64_t written() const { return written_.load(std::memory_order_relaxed); }
 
   private:
