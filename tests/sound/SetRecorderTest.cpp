@@ -54,7 +54,7 @@ std::vector<std::int16_t> ValidWav(const std::string& path) {
     EXPECT_EQ(data % 4, 0u);
     EXPECT_LE(44 + static_cast<std::uint64_t>(data), f.size());
     std::vector<std::int16_t> samples(std::min<std::size_t>(data, f.size() - 44) / 2);
-    std::memcpy(samples.data(), f.data() + 44, samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), f.data() + 44, samples.size() * 2);
     return samples;
 }
 
