@@ -17,8 +17,10 @@ std::size_t PowerOfTwoAtLeast(std::size_t n) {
 
 }  // namespace
 
+// The samples are zeroed here so that their pages are touched on this thread, not faulted in
+// by the audio thread during the first lap.
 RecordRing::RecordRing(std::size_t frames)
-    : samples_(new std::int16_t[PowerOfTwoAtLeast(std::max<std::size_t>(frames, 1)) * Channels]),
+    : samples_(new std::int16_t[PowerOfTwoAtLeast(std::max<std::size_t>(frames, 1)) * Channels]()),
       mask_(PowerOfTwoAtLeast(std::max<std::size_t>(frames, 1)) - 1) {}
 
 std::size_t RecordRing::push(const std::int16_t* samples, std::size_t frames) {
