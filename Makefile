@@ -2,12 +2,13 @@
 #   make run [FILE=song.mp3]   install, build, run the program
 #   make test                  install, build, run every test
 #   make bench                 print the measured figures
+#   make deb                   build the Debian package rezo77_VERSION_ARCH.deb, checked by lintian
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: deps build run test test-asan test-tsan fuzz bench format clean
+.PHONY: deps build run test test-asan test-tsan fuzz bench deb format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -37,6 +38,11 @@ fuzz: deps
 
 bench: build
 	bash scripts/bench.sh $(BUILD)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/rezo77_*.deb
+	@ls $(BUILD)/rezo77_*.deb
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -15,6 +15,7 @@ packages=(
   lame sox ffmpeg
   xvfb xauth x11-utils xdotool imagemagick desktop-file-utils man-db
   fonts-dejavu-core
+  dpkg-dev lintian
 )
 
 missing=()

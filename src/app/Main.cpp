@@ -1,6 +1,6 @@
 // The program's entry: the main dialog in the real window, or a scripted session of it.
-//   rezo77 [FILE]
-//   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl]
+//   rezo77 [--record OUT.wav] [FILE]
+//   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
 //   rezo77 --help | --version
 #include <cstdio>
 #include <string>
@@ -10,6 +10,7 @@
 #include "app/MainDialogTemplate.h"
 #include "app/ProcessGlobals.h"
 #include "app/ScriptSession.h"
+#include "app/SetRecording.h"
 #include "audio/DeckPlayer.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/ui/Dialog.h"
@@ -46,14 +47,15 @@ int Run(int argc, char** argv) {
 }
 
 const char* const Usage =
-    "Usage: rezo77 [FILE.mp3]\n"
-    "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl]\n"
+    "Usage: rezo77 [--record OUT.wav] [FILE.mp3]\n"
+    "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]\n"
     "\n"
     "A virtual vinyl turntable. Drop an MP3 on the window, or name it here.\n"
     "\n"
     "  --script SCRIPT   run a scripted session headless, in virtual time\n"
     "  --render OUT.wav  with --script: write the sound played (16-bit stereo 44100 Hz)\n"
     "  --log OUT.jsonl   with --script: write the deck's state each tick, one JSON a line\n"
+    "  --record OUT.wav  record everything the deck plays, from start to close (a new file)\n"
     "  --help            show this help\n"
     "  --version         show the version\n";
 
@@ -85,6 +87,8 @@ bool IsOption(const char* arg, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetRecording recording;  // finishes its file last, after the device has closed
+    if (!recording.takeOption(argc, argv)) return 2;
     if (argc == 2 && IsOption(argv[1], "--help")) {
         std::fputs(Usage, stdout);
         return 0;
@@ -97,8 +101,10 @@ int main(int argc, char** argv) {
                      IsOption(argv[1], "--log"))) {
         ScriptSessionOptions options;
         if (!ReadScriptOptions(argc, argv, options)) return 2;
+        if (const int code = recording.start(); code != 0) return code;
         return RunScriptSession(options);
     }
+    if (const int code = recording.start(); code != 0) return code;
     const int code = Run(argc, argv);
     deckPlayer.close();
     return code;

@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "install failed"
-for f in bin/rezo77 share/applications/rezo77.desktop share/man/man1/rezo77.1 \
+for f in bin/rezo77 share/applications/rezo77.desktop share/man/man1/rezo77.1.gz \
          share/icons/hicolor/48x48/apps/rezo77.png share/icons/hicolor/256x256/apps/rezo77.png; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
@@ -23,7 +23,7 @@ fi
 "$prefix/bin/rezo77" --version | grep -Eq '^rezo77 [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
 "$prefix/bin/rezo77" --help | grep -q -- '--script' || fail "--help"
 if command -v man >/dev/null; then
-  MANWIDTH=80 man -l "$prefix/share/man/man1/rezo77.1" 2>/dev/null | grep -q 'virtual vinyl turntable' ||
+  MANWIDTH=80 man -l "$prefix/share/man/man1/rezo77.1.gz" 2>/dev/null | grep -q 'virtual vinyl turntable' ||
     fail "manual page does not read"
 fi
 echo ok

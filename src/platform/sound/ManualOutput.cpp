@@ -5,6 +5,7 @@
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
+#include "platform/sound/SetRecorder.h"
 #include "platform/sound/WavFile.h"
 
 namespace sound {
@@ -41,13 +42,16 @@ Result OpenManual(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_pt
 const OutputDriver ManualOutputDriver = {"manual", ListDefault, OpenManual};
 
 void ManualOutput::pull(std::size_t frames, std::int16_t* out) {
-    std::lock_guard<std::mutex> lock(m_);
-    if (mixer_)
-        mixer_->render(out, frames);
-    else
-        std::fill_n(out, frames * DeviceChannels, std::int16_t{0});
-    if (keep_) kept_.insert(kept_.end(), out, out + frames * DeviceChannels);
-    pulled_ += frames;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (mixer_)
+            mixer_->render(out, frames);
+        else
+            std::fill_n(out, frames * DeviceChannels, std::int16_t{0});
+        if (keep_) kept_.insert(kept_.end(), out, out + frames * DeviceChannels);
+        pulled_ += frames;
+    }
+    RecordPulled(out, frames);  // may wait for the recording's writer: not under the lock
 }
 
 std::vector<std::int16_t> ManualOutput::pull(std::size_t frames) {

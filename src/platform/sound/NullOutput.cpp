@@ -1,6 +1,6 @@
-// The null output: renders the mixer in real time and throws the sound away, so that the
-// buffers' cursors go on moving as if a device played them. Used only when asked for: in place
-// of an output whose device went away.
+// The null output: renders the mixer in real time and throws the sound away (a recording of
+// the set keeps it), so that the buffers' cursors go on moving as if a device played them. Used
+// only when asked for: in place of an output whose device went away.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +9,7 @@
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
+#include "platform/sound/SetRecorder.h"
 
 namespace sound {
 
@@ -50,6 +51,7 @@ class NullOutput : public Output {
                 static_cast<std::size_t>(std::min<std::uint64_t>(due - done, DeviceRate / 10));
             block.resize(frames * DeviceChannels);
             mixer_->render(block.data(), frames);
+            RecordPlayed(block.data(), frames);
             done = due;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
+#include "platform/sound/SetRecorder.h"
 #include "platform/sys/DebugOutput.h"
 
 namespace sound {
@@ -71,7 +72,9 @@ class SdlOutput : public Output {
     static void callback(void* self, Uint8* stream, int len) {
         auto* output = static_cast<SdlOutput*>(self);
         const std::size_t frames = static_cast<std::size_t>(len) / (2 * DeviceChannels);
-        output->mixer_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+        auto* samples = reinterpret_cast<std::int16_t*>(stream);
+        output->mixer_->render(samples, frames);
+        RecordPlayed(samples, frames);
     }
 
     std::unique_ptr<SdlAudio> audio_;
