@@ -86,11 +86,15 @@ Controller::Controller(ui::Dialog& dialog, ControllerMap map)
 }
 
 void Controller::receive(const std::uint8_t* bytes, std::size_t size, double nowMs) {
-    if (size < 2 || bytes[0] < 0x80 || bytes[0] >= 0xF0) return;  // channel messages only
+    // Channel messages only, with their data bytes below 0x80.
+    if (size < 2 || size > 3 || bytes[0] < 0x80 || bytes[0] >= 0xF0) return;
+    for (std::size_t i = 1; i < size; ++i) {
+        if (bytes[i] >= 0x80) return;
+    }
     const int type = bytes[0] & 0xF0;
     const int channel = (bytes[0] & 0x0F) + 1;
-    const int data1 = bytes[1] & 0x7F;
-    const int data2 = size >= 3 ? bytes[2] & 0x7F : 0;
+    const int data1 = bytes[1];
+    const int data2 = size >= 3 ? bytes[2] : 0;
     for (std::size_t i = 0; i < map_.bindings.size(); ++i) {
         const ControllerBinding& b = map_.bindings[i];
         if (b.channel != channel) continue;
