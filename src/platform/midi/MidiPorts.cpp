@@ -1,10 +1,13 @@
 #include "platform/midi/MidiPorts.h"
 
 #include <RtMidi.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -28,6 +31,17 @@ void Deliver(double, std::vector<unsigned char>* message, void* userData) {
 // Our own ports (the lights' output, the virtual input) are never opened as inputs.
 bool IsOwnPort(const std::string& name) {
     return name.rfind(VirtualPortName, 0) == 0;
+}
+
+// Whether a JACK server runs for this user: its socket is there. Asking JACK itself when
+// none runs fills stderr with complaints, once a second.
+bool JackServerRunning() {
+    const char* server = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string name = server != nullptr && server[0] != '\0' ? server : "default";
+    const std::string socket =
+        "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
+    struct stat info {};
+    return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 // One MIDI system (ALSA sequencer or JACK): what is open on it.
@@ -86,6 +100,16 @@ struct MidiPorts::Impl {
 };
 
 void MidiPorts::Impl::scan(Room& room) {
+    // Without the sequencer's device there is no ALSA MIDI to find (and every attempt would
+    // complain on stderr).
+    if (room.api == RtMidi::LINUX_ALSA && access("/dev/snd/seq", R_OK | W_OK) != 0) return;
+    if (room.api == RtMidi::UNIX_JACK && !JackServerRunning()) {
+        // The server went away: its ports with it. Start afresh when one runs again.
+        const RtMidi::Api api = room.api;
+        room = Room{};
+        room.api = api;
+        return;
+    }
     if (!room.scanner) room.scanner = Make<RtMidiIn>(room.api, "REZO77 scan");
     if (!room.scanner) return;
     if (!room.virtualIn) {
@@ -101,10 +125,6 @@ void MidiPorts::Impl::scan(Room& room) {
         }
     }
     const std::vector<std::string> names = PortNames(*room.scanner);
-    // A JACK server that went away takes its ports along: start that system afresh.
-    if (names.empty() && room.api == RtMidi::UNIX_JACK && !room.inputs.empty()) {
-        room.inputs.clear();
-    }
     for (auto it = room.inputs.begin(); it != room.inputs.end();) {
         if (std::find(names.begin(), names.end(), it->first) == names.end()) {
             it = room.inputs.erase(it);  // unplugged: open it again if it comes back
@@ -134,10 +154,10 @@ void MidiPorts::Impl::scan(Room& room) {
 
     // The lights: a virtual output, and the outputs of the controller named by the filter.
     if (!room.virtualOut) {
-        room.virtualOut = Make<RtMidiOut>(room.api, VirtualPortName);
+        room.virtualOut = Make<RtMidiOut>(room.api, LightsPortName);
         if (room.virtualOut) {
             try {
-                room.virtualOut->openVirtualPort("REZO77 lights");
+                room.virtualOut->openVirtualPort(LightsPortName);
             } catch (const RtMidiError&) {
                 room.virtualOut.reset();
             }

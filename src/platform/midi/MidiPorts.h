@@ -4,7 +4,8 @@
 // program or controller can be connected to. Ports that appear later (a controller plugged
 // in, a JACK server started) are opened by a rescan once a second on a thread of this
 // object's own. Outputs whose names hold the port filter (and a virtual output "REZO77
-// lights") carry the messages for a controller's lights.
+// lights") carry the messages for a controller's lights. Ports whose names begin with
+// "REZO77" are this program's own and never opened as inputs.
 //
 // Messages arrive on RtMidi's threads: onMessage must be safe to call from any thread.
 #include <cstdint>
@@ -20,8 +21,10 @@ struct MidiMessage {
     std::uint8_t size = 0;  // 1 to 3; longer messages (system exclusive) are not passed on
 };
 
-// The name of the virtual input port (and of the client that holds it).
+// The name of the virtual input port (and of the client that holds it), and of the virtual
+// output that carries the lights' messages.
 constexpr const char* VirtualPortName = "REZO77";
+constexpr const char* LightsPortName = "REZO77 lights";
 
 class MidiPorts {
   public:
