@@ -8,8 +8,6 @@
 #include "app/Controller.h"
 #include "app/MainDialog.h"
 #include "deck/JogWheel.h"
-#include "platform/midi/MidiPorts.h"
-#include "platform/ui/Dialog.h"
 
 struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl> {
     Impl(ui::Dialog& dialog, const ControllerMap& map, Post post)
@@ -49,11 +47,13 @@ struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl>
     }
 };
 
-ControllerLink::ControllerLink(ui::Dialog& dialog, const ControllerMap& map, Post post)
+ControllerLink::ControllerLink(ui::Dialog& dialog, const ControllerMap& map, Post post,
+                               ui::DialogProc inner)
     : impl_(std::make_shared<Impl>(dialog, map, std::move(post))) {
     std::weak_ptr<Impl> self = impl_;
-    dialog.setProc([self](ui::Dialog& d, const ui::Message& m) {
-        const bool handled = MainDialogProc(d, m);
+    if (!inner) inner = MainDialogProc;
+    dialog.setProc([self, inner](ui::Dialog& d, const ui::Message& m) {
+        const bool handled = inner(d, m);
         if (m.kind == ui::MessageKind::Timer && m.id == DeckTimerId) {
             if (auto impl = self.lock()) impl->controller.afterTick();
         }
@@ -63,6 +63,10 @@ ControllerLink::ControllerLink(ui::Dialog& dialog, const ControllerMap& map, Pos
 
 ControllerLink::~ControllerLink() {
     impl_->ports.reset();  // no message arrives after this
+}
+
+void ControllerLink::inject(const midi::MidiMessage& message) {
+    impl_->arrived(message);
 }
 
 void ControllerLink::start() {

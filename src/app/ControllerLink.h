@@ -7,24 +7,26 @@
 #include <memory>
 
 #include "app/ControllerMap.h"
-
-namespace ui {
-class Dialog;
-}
+#include "platform/midi/MidiPorts.h"
+#include "platform/ui/Dialog.h"
 
 class ControllerLink {
   public:
     // Runs a function on the UI thread soon; callable from any thread.
     using Post = std::function<void(std::function<void()>)>;
 
-    // Call after the dialog's procedure is set and before it is created.
-    ControllerLink(ui::Dialog& dialog, const ControllerMap& map, Post post);
+    // Call before the dialog is created: it becomes the dialog's procedure, handing every
+    // message to `inner` (the main dialog's procedure unless told otherwise).
+    ControllerLink(ui::Dialog& dialog, const ControllerMap& map, Post post,
+                   ui::DialogProc inner = {});
     ~ControllerLink();
     ControllerLink(const ControllerLink&) = delete;
     ControllerLink& operator=(const ControllerLink&) = delete;
 
     // Opens the ports (and keeps looking for new ones). Tells on stderr what it opened.
     void start();
+    // A message as if it had just arrived from a port. Any thread.
+    void inject(const midi::MidiMessage& message);
 
   private:
     struct Impl;
