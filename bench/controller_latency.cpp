@@ -58,25 +58,23 @@ int main(int argc, char** argv) {
     std::vector<double> latencies;
     float lastRpm = 0.0f;
     std::atomic<bool> measuring{false};
-    ControllerLink link(dialog, map.map, qtui::QtFrontEnd::post,
-                        [&](ui::Dialog& d, const ui::Message& m) {
-                            const bool handled = MainDialogProc(d, m);
-                            if (m.kind != ui::MessageKind::Timer || !measuring) return handled;
-                            // Right after the tick handed its speed to the player.
-                            const Clock::time_point now = Clock::now();
-                            if (platter.platterRpm != lastRpm) {
-                                std::lock_guard<std::mutex> lock(mutex);
-                                for (; !sent.empty() && sent.front() <= now; sent.pop_front()) {
-                                    latencies.push_back(
-                                        std::chrono::duration<double, std::milli>(now -
-                                                                                  sent.front())
-                                            .count());
-                                }
-                            }
-                            lastRpm = platter.platterRpm;
-                            if (latencies.size() >= Messages) d.postQuit(0);
-                            return handled;
-                        });
+    ControllerLink link(
+        dialog, map.map, qtui::QtFrontEnd::post, [&](ui::Dialog& d, const ui::Message& m) {
+            const bool handled = MainDialogProc(d, m);
+            if (m.kind != ui::MessageKind::Timer || !measuring) return handled;
+            // Right after the tick handed its speed to the player.
+            const Clock::time_point now = Clock::now();
+            if (platter.platterRpm != lastRpm) {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (; !sent.empty() && sent.front() <= now; sent.pop_front()) {
+                    latencies.push_back(
+                        std::chrono::duration<double, std::milli>(now - sent.front()).count());
+                }
+            }
+            lastRpm = platter.platterRpm;
+            if (latencies.size() >= Messages) d.postQuit(0);
+            return handled;
+        });
     dialog.create();
     if (!deckPlayer.isStarted()) {
         std::fprintf(stderr, "bench: the demo record did not load\n");

@@ -94,9 +94,8 @@ std::optional<ControllerBinding> LearnFader(const HeardMessages& heard, Controll
             ++seen[{Channel(m), m.bytes[1]}];
         }
     }
-    const auto busiest = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) {
-        return a.second < b.second;
-    });
+    const auto busiest = std::max_element(seen.begin(), seen.end(),
+                                          [](auto& a, auto& b) { return a.second < b.second; });
     if (busiest == seen.end()) return std::nullopt;
     auto [channel, number] = busiest->first;
     ControllerBinding b;

@@ -71,10 +71,11 @@ void ControllerLink::inject(const midi::MidiMessage& message) {
 
 void ControllerLink::start() {
     std::weak_ptr<Impl> self = impl_;
-    impl_->ports = std::make_unique<midi::MidiPorts>(
-        impl_->controller.map().portFilter, [self](const midi::MidiMessage& m) {
-            if (auto impl = self.lock()) impl->arrived(m);
-        });
+    impl_->ports = std::make_unique<midi::MidiPorts>(impl_->controller.map().portFilter,
+                                                     [self](const midi::MidiMessage& m) {
+                                                         if (auto impl = self.lock())
+                                                             impl->arrived(m);
+                                                     });
     impl_->ports->start();
     midi::MidiPorts* ports = impl_->ports.get();
     impl_->controller.setLightSender(

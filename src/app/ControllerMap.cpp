@@ -32,8 +32,8 @@ const std::pair<ControllerAction, const char*> ActionNames[] = {
 };
 
 const std::pair<MidiMessageKind, const char*> MessageNames[] = {
-    {MidiMessageKind::Note, "note"},         {MidiMessageKind::Cc, "cc"},
-    {MidiMessageKind::Cc14, "cc14"},         {MidiMessageKind::PitchBend, "pitchbend"},
+    {MidiMessageKind::Note, "note"},        {MidiMessageKind::Cc, "cc"},
+    {MidiMessageKind::Cc14, "cc14"},        {MidiMessageKind::PitchBend, "pitchbend"},
     {MidiMessageKind::CcRel64, "cc-rel64"}, {MidiMessageKind::CcRel2c, "cc-rel2c"},
 };
 
@@ -42,10 +42,8 @@ bool ParseNumber(const std::string& s, int low, int high, int& out) {
     if (s.empty() || s[0] == '-' || s[0] == '+') return false;
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(s.c_str(), &end, s.size() > 2 && s[0] == '0' &&
-                                                        (s[1] == 'x' || s[1] == 'X')
-                                                    ? 16
-                                                    : 10);
+    const long v = std::strtol(
+        s.c_str(), &end, s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') ? 16 : 10);
     if (*end != '\0' || errno != 0 || v < low || v > high) return false;
     out = static_cast<int>(v);
     return true;
@@ -98,8 +96,8 @@ std::string ParseKeys(const std::vector<std::string>& w, ControllerBinding& b) {
     return "";
 }
 
-std::string ParseLine(const std::vector<std::string>& w, ControllerMap& map,
-                      ControllerBinding& b, bool& isBinding) {
+std::string ParseLine(const std::vector<std::string>& w, ControllerMap& map, ControllerBinding& b,
+                      bool& isBinding) {
     isBinding = false;
     if (w[0] == "port") {
         if (w.size() < 2) return "port takes the text a port's name must contain";
@@ -125,8 +123,7 @@ std::string ParseLine(const std::vector<std::string>& w, ControllerMap& map,
         }
     }
     if (!known)
-        return "unknown message '" + w[1] +
-               "' (note, cc, cc14, pitchbend, cc-rel64 or cc-rel2c)";
+        return "unknown message '" + w[1] + "' (note, cc, cc14, pitchbend, cc-rel64 or cc-rel2c)";
     if (!Fits(b.action, b.message)) {
         return std::string(ControllerActionName(b.action)) + " cannot take " + w[1] +
                (IsButtonAction(b.action)  ? " (a button takes note or cc)"

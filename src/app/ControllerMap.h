@@ -43,8 +43,8 @@ struct ControllerBinding {
     int line = 0;
     ControllerAction action = ControllerAction::Start;
     MidiMessageKind message = MidiMessageKind::Note;
-    int channel = 1;  // 1..16
-    int number = 0;   // 0..127
+    int channel = 1;         // 1..16
+    int number = 0;          // 0..127
     int ticksPerTurn = 0;    // jog_turn: the wheel's counts per turn
     bool autoTouch = false;  // jog_turn: touch=auto (no touch sensor)
     int light = -1;          // buttons and toggles: note or controller of its light, -1 none

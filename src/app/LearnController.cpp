@@ -67,8 +67,7 @@ HeardMessages Listen(Listener& listener, int quietMs, bool& skipped) {
             last = Clock::now();
             if (quietMs == 0) break;
         }
-        if (!heard.empty() &&
-            Clock::now() - last > std::chrono::milliseconds(quietMs)) {
+        if (!heard.empty() && Clock::now() - last > std::chrono::milliseconds(quietMs)) {
             break;
         }
     }

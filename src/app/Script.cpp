@@ -182,9 +182,9 @@ std::string ParseAction(const std::vector<std::string>& w, ScriptAction& a) {
         for (size_t i = 1; i < n; ++i) {
             unsigned char byte = 0;
             if (!ParseHexByte(w[i], byte)) return "midi takes two or three hex bytes";
-            a.bytes.push_back(byte);
+            a.midi.push_back(byte);
         }
-        if (a.bytes[0] < 0x80) return "a MIDI message starts with a status byte (80 to ff)";
+        if (a.midi[0] < 0x80) return "a MIDI message starts with a status byte (80 to ff)";
     } else {
         return "unknown action '" + verb + "'";
     }

@@ -47,7 +47,7 @@ struct ScriptAction {
     int value = 0;                   // Slider position; key code for KeyDown/KeyUp
     int x = 0, y = 0;                // MouseDown, MouseMove
     std::string text;                // Select
-    std::vector<unsigned char> bytes;  // Midi
+    std::vector<int> midi;           // Midi: the message's bytes
 };
 
 struct ScriptParseResult {

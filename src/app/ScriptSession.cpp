@@ -141,7 +141,8 @@ class Session {
                 break;
             case ScriptVerb::Midi:
                 // As if it came from a port at this moment.
-                controller_.receive(a.bytes.data(), a.bytes.size(), sim_.nowMs());
+                controller_.receive(std::vector<std::uint8_t>(a.midi.begin(), a.midi.end()).data(),
+                                    a.midi.size(), sim_.nowMs());
                 break;
         }
         return true;

@@ -56,8 +56,7 @@ TEST_F(ControllerSessionTest, ABadMappingIsRefusedWithItsLine) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.stderrText,
               "rezo77: " + map + ":3: jog_turn needs ticks=N, the wheel's counts per turn\n");
-    const SessionResult missing =
-        session.runArgs("wait 1\n", {"--controller", map + ".missing"});
+    const SessionResult missing = session.runArgs("wait 1\n", {"--controller", map + ".missing"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.stderrText.find("cannot read the mapping file"), std::string::npos);
 }

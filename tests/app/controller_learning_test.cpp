@@ -80,9 +80,9 @@ TEST(LearnFader, PitchBendFourteenBitPairsAndPlainControllers) {
     EXPECT_EQ(b->message, MidiMessageKind::PitchBend);
     EXPECT_EQ(b->channel, 2);
 
-    b = LearnFader({M(0xb0, 0x09, 0x10), M(0xb0, 0x29, 0x00), M(0xb0, 0x09, 0x11),
-                    M(0xb0, 0x29, 0x7f)},
-                   ControllerAction::FinePitch);
+    b = LearnFader(
+        {M(0xb0, 0x09, 0x10), M(0xb0, 0x29, 0x00), M(0xb0, 0x09, 0x11), M(0xb0, 0x29, 0x7f)},
+        ControllerAction::FinePitch);
     ASSERT_TRUE(b.has_value());
     EXPECT_EQ(b->message, MidiMessageKind::Cc14);
     EXPECT_EQ(b->number, 0x09);

@@ -1,6 +1,10 @@
 // The controller mapping file: what each line binds, and the reasons a bad line is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/ControllerMap.h"
 
 namespace {
@@ -96,6 +100,26 @@ TEST(ControllerMap, AFileThatCannotBeReadSaysSo) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorLine, 0);
     EXPECT_EQ(r.error, "cannot read the mapping file");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControllerMap, TheShippedGenericMappingBindsEveryAction) {
+    const ControllerMapResult r =
+        ReadControllerMap(std::string(REZO77_SOURCE_DIR) + "/resources/controllers/generic.map");
+    ASSERT_TRUE(r.ok) << r.errorLine << ": " << r.error;
+    EXPECT_TRUE(r.map.portFilter.empty());
+    std::vector<std::string> bound;
+    for (const ControllerBinding& b : r.map.bindings)
+        bound.push_back(ControllerActionName(b.action));
+    for (const char* action :
+         {"start", "cue", "set_cue", "set_cue_start", "nudge", "twist", "beat", "beat_new_series",
+          "pick_up", "replace", "jog_toggle", "reverse_toggle", "invert_toggle", "quartz_toggle",
+          "pitch", "fine_pitch", "jog_touch", "jog_turn"}) {
+        EXPECT_NE(std::find(bound.begin(), bound.end(), action), bound.end()) << action;
+    }
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // A DJ controller playing the deck: buttons press the window's own controls (same latching),
 // toggles and the needle act as their hot keys, faders move the sliders, and the jog wheel is
 // the hand on the record.
+#include "app/Controller.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "app/Controller.h"
 #include "app/MainDialogFixture.h"
 #include "app/Needle.h"
 #include "deck/DeckGeometry.h"
@@ -45,9 +46,8 @@ struct ControllerFixture : MainDialogFixture {
         const ControllerMapResult parsed = ParseControllerMap(map);
         EXPECT_TRUE(parsed.ok) << parsed.error;
         controller = std::make_unique<Controller>(dialog, parsed.map);
-        controller->setLightSender([this](const std::vector<std::uint8_t>& m) {
-            lights.push_back(m);
-        });
+        controller->setLightSender(
+            [this](const std::vector<std::uint8_t>& m) { lights.push_back(m); });
         dialog.setProc([this](ui::Dialog& d, const ui::Message& m) {
             const bool handled = MainDialogProc(d, m);
             if (m.kind == ui::MessageKind::Timer && m.id == DeckTimerId) controller->afterTick();
@@ -152,9 +152,9 @@ TEST(Controller, FadersCoverTheSlidersWholeRange) {
     };
     const Case cases[] = {
         {127, 127, -8192, 8192, -8192},  // the fader's top is the slider's top
-        {0, 127, -8192, 8192, 8192},     {64, 127, -8192, 8192, 0},
-        {96, 127, -8192, 8192, -4161},   {16383, 16383, -1024, 1024, -1024},
-        {8192, 16383, -1024, 1024, 0},   {0, 16383, -20480, 20480, 20480},
+        {0, 127, -8192, 8192, 8192},    {64, 127, -8192, 8192, 0},
+        {96, 127, -8192, 8192, -4161},  {16383, 16383, -1024, 1024, -1024},
+        {8192, 16383, -1024, 1024, 0},  {0, 16383, -20480, 20480, 20480},
         {1, 127, -20480, 20480, 20160},
     };
     for (const Case& c : cases) {
@@ -239,7 +239,9 @@ TEST(Controller, AWheelWithoutTouchSensingHoldsWhileItTurns) {
     for (int i = 0; i < 5; ++i) {
         f.midi(0xb0, 0x21, 128 - 18);  // -18 in two's complement
         f.ticks(1);
-        if (i > 0) EXPECT_NEAR(platter.platterRpm, -EighteenCountsRpm, 0.01f) << i;
+        if (i > 0) {
+            EXPECT_NEAR(platter.platterRpm, -EighteenCountsRpm, 0.01f) << i;
+        }
     }
     EXPECT_TRUE(platter.handOnPlatter);
     f.ticks(1);  // 66 ms after the last count: let go
@@ -328,8 +330,9 @@ TEST(Controller, LightsFollowTheMotorTheCueAndTheToggles) {
 TEST(Controller, MessagesItDoesNotKnowChangeNothing) {
     ControllerFixture f;
     const std::vector<std::vector<std::uint8_t>> odd = {
-        {0x90}, {0xf8, 0x00}, {0xf0, 0x7e, 0x7f}, {0x0b, 0x7f}, {0xa0, 0x0b, 0x7f},
-        {0x91, 0x0b, 0x7f}, {0xc0, 0x0b}, {0x90, 0x8b, 0x7f},
+        {0x90},       {0xf8, 0x00},       {0xf0, 0x7e, 0x7f},
+        {0x0b, 0x7f}, {0xa0, 0x0b, 0x7f}, {0x91, 0x0b, 0x7f},
+        {0xc0, 0x0b}, {0x90, 0x8b, 0x7f},
     };
     for (const auto& m : odd) f.controller->receive(m.data(), m.size(), f.sim.nowMs());
     f.ticks(2);

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned char>(std::strtoul(first.c_str(), nullptr, 16))};
             std::string byte;
             while (words >> byte) {
-                message.push_back(static_cast<unsigned char>(std::strtoul(byte.c_str(), nullptr, 16)));
+                message.push_back(
+                    static_cast<unsigned char>(std::strtoul(byte.c_str(), nullptr, 16)));
             }
             out.sendMessage(&message);
         }

@@ -38,8 +38,7 @@ bool IsOwnPort(const std::string& name) {
 bool JackServerRunning() {
     const char* server = std::getenv("JACK_DEFAULT_SERVER");
     const std::string name = server != nullptr && server[0] != '\0' ? server : "default";
-    const std::string socket =
-        "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
+    const std::string socket = "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
     struct stat info {};
     return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
