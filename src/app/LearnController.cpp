@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "app/ControllerLearning.h"
@@ -48,26 +50,28 @@ bool EnterPressed(int ms) {
     return true;
 }
 
-// Listens until the step is over: Enter (skip), or once something was heard, quietMs without
-// any message (a turn or a fader's travel), or the first message (a press) with quietMs 0.
-// A press is followed by a short wait that swallows its release.
-HeardMessages Listen(Listener& listener, int quietMs, bool& skipped) {
+// Asks the question and listens until the step is over: Enter (skip: nothing heard), or once
+// something was heard, quietMs without any message (a turn, a fader's travel). With quietMs 0
+// the step is over as soon as `pressed` finds a press in what was heard; a short wait then
+// swallows its release.
+using PressFound = std::function<bool(const HeardMessages&)>;
+HeardMessages Listen(Listener& listener, const std::string& question, int quietMs,
+                     const PressFound& pressed = {}) {
     listener.take();  // what came before the question does not count
+    std::printf("%s\n", question.c_str());
+    std::fflush(stdout);
     HeardMessages heard;
-    skipped = false;
     Clock::time_point last{};
     while (true) {
-        if (EnterPressed(20)) {
-            skipped = true;
-            return heard;
-        }
+        if (EnterPressed(20)) return {};
         const HeardMessages now = listener.take();
         if (!now.empty()) {
             heard.insert(heard.end(), now.begin(), now.end());
             last = Clock::now();
-            if (quietMs == 0) break;
+            if (quietMs == 0 && pressed(heard)) break;
         }
-        if (!heard.empty() && Clock::now() - last > std::chrono::milliseconds(quietMs)) {
+        if (quietMs > 0 && !heard.empty() &&
+            Clock::now() - last > std::chrono::milliseconds(quietMs)) {
             break;
         }
     }
@@ -119,15 +123,18 @@ int LearnController(const std::string& path) {
     std::fflush(stdout);
 
     std::vector<ControllerBinding> bindings;
-    bool skipped = false;
 
-    std::printf("Touch the jog wheel's top without turning it, then let go.\n");
-    std::fflush(stdout);
+    auto pressFor = [&bindings](ControllerAction action) {
+        return [&bindings, action](const HeardMessages& heard) {
+            return LearnButton(heard, action, bindings).has_value();
+        };
+    };
     std::optional<ControllerBinding> touch =
-        LearnButton(Listen(listener, 0, skipped), ControllerAction::JogTouch);
-    std::printf("Turn it clockwise one full turn, then stop.\n");
-    std::fflush(stdout);
-    std::optional<ControllerBinding> wheel = LearnWheel(Listen(listener, 1500, skipped));
+        LearnButton(Listen(listener, "Touch the jog wheel's top without turning it, then let go.",
+                           0, pressFor(ControllerAction::JogTouch)),
+                    ControllerAction::JogTouch);
+    std::optional<ControllerBinding> wheel =
+        LearnWheel(Listen(listener, "Turn it clockwise one full turn, then stop.", 1500));
     if (wheel) {
         // Without a touch sensor the wheel counts as touched while it turns.
         wheel->autoTouch = !touch;
@@ -137,17 +144,17 @@ int LearnController(const std::string& path) {
     if (touch) bindings.push_back(*touch);
 
     for (const ButtonStep& step : ButtonSteps) {
-        std::printf("Press the button you want for %s.\n", step.name);
-        std::fflush(stdout);
-        if (auto b = LearnButton(Listen(listener, 0, skipped), step.action, bindings)) {
+        const std::string question =
+            std::string("Press the button you want for ") + step.name + ".";
+        if (auto b = LearnButton(Listen(listener, question, 0, pressFor(step.action)), step.action,
+                                 bindings)) {
             bindings.push_back(*b);
         }
     }
     for (auto [action, name] : {std::pair{ControllerAction::Pitch, "the pitch fader"},
                                 std::pair{ControllerAction::FinePitch, "a fine pitch control"}}) {
-        std::printf("Move %s from one end to the other.\n", name);
-        std::fflush(stdout);
-        if (auto b = LearnFader(Listen(listener, 1000, skipped), action, bindings)) {
+        const std::string question = std::string("Move ") + name + " from one end to the other.";
+        if (auto b = LearnFader(Listen(listener, question, 1000), action, bindings)) {
             bindings.push_back(*b);
         }
     }

@@ -44,6 +44,7 @@ mkfifo "$work/learn.in" "$work/send.in"
 exec 7<>"$work/send.in"
 "$send" --virtual "test controller" <&7 >"$work/send.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qF "test controller" && break; sleep 0.1; done
 exec 8<>"$work/learn.in"
 "$bin" --learn-controller "$work/learnt.map" <&8 >"$work/learn.out" 2>&1 &
 learn=$!
