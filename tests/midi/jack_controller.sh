@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A controller through a real MIDI port: a JACK server with the dummy driver, a stand-in
-# controller (rezo77-midi-send) on it, `rezo77 --learn-controller` mapping it by its dialogue,
+# controller (rezo77-midi-send) plugged in while `rezo77 --learn-controller` listens, mapped by
+# its dialogue,
 # then the real program (offscreen window, SDL's disk driver) played with that mapping through
 # its virtual port "REZO77": Start, the touched wheel holding the record (silence), turning it
 # 18 counts of 360 every 33 ms (a 440 Hz tone heard at about 889 Hz), let go (440 Hz again).
@@ -41,16 +42,17 @@ fi
 
 # ---- --learn-controller, with the stand-in controller on a port of its own -------------------
 mkfifo "$work/learn.in" "$work/send.in"
-exec 7<>"$work/send.in"
-"$send" --virtual "test controller" <&7 >"$work/send.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qF "test controller" && break; sleep 0.1; done
 exec 8<>"$work/learn.in"
 "$bin" --learn-controller "$work/learnt.map" <&8 >"$work/learn.out" 2>&1 &
 learn=$!
 pids+=($learn)
 wait_for "$work/learn.out" "Touch the jog wheel"
-grep -qF "test controller" "$work/learn.out" || fail "the controller's port was not opened"
+# The controller is plugged in while it listens: the next rescan (once a second) opens it.
+exec 7<>"$work/send.in"
+"$send" --virtual "test controller" <&7 >"$work/send.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qF "test controller" && break; sleep 0.1; done
+sleep 2.5
 printf '90 36 7f\nwait 0.1\n80 36 00\n' >&7
 wait_for "$work/learn.out" "Turn it clockwise"
 for _ in $(seq 20); do printf 'b0 21 52\nwait 0.033\n' >&7; done
