@@ -90,8 +90,11 @@ wait "$app"
 
 # The tone, 100 ms at a time: 440 Hz, then a held silence, then the scratch, then 440 Hz again.
 # The wheel turned 1.5 turns of the record, 2 s of track at 45 rpm: 880 cycles of the tone,
-# however the messages bunched up on their way. A non-realtime JACK server on a busy machine
-# may drop a few events when a cycle overruns: a fifth is allowed.
+# however the messages bunched up on their way. On a busy machine the wall-clock ticks jitter:
+# a count that lands in a late tick is measured over a longer tick than the one it then plays
+# for (the mouse's hand fares alike), and a non-realtime JACK server may drop an event when a
+# cycle overruns. So 30% either way is allowed: far from nothing, and from every message
+# counted twice.
 python3 - "$work/out.raw" <<'PY' || fail "the deck did not follow the controller"
 import array, sys
 a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 4 * 4])
@@ -119,6 +122,6 @@ if j == len(kinds): sys.exit("no 440 Hz after the scratch")
 turned = sum(cycles[i:j])
 print("scratch: %d windows, %d cycles, %d fast" % (j - i, turned, kinds[i:j].count('fast')))
 if not 'fast' in kinds[i:j]: sys.exit("the scratch never played faster")
-if not 880 - 176 <= turned <= 880 + 176: sys.exit("the record turned %d cycles, not 880" % turned)
+if not 880 * 0.7 <= turned <= 880 * 1.3: sys.exit("the record turned %d cycles, not 880" % turned)
 PY
 echo "ok"
