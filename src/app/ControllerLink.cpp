@@ -76,6 +76,9 @@ void ControllerLink::start() {
                                                          if (auto impl = self.lock())
                                                              impl->arrived(m);
                                                      });
+    impl_->ports->setOpenedListener([](const std::string& name) {
+        std::fprintf(stderr, "rezo77: controller input %s\n", name.c_str());
+    });
     impl_->ports->start();
     midi::MidiPorts* ports = impl_->ports.get();
     impl_->controller.setLightSender(
@@ -84,8 +87,5 @@ void ControllerLink::start() {
         std::fprintf(stderr,
                      "rezo77: no MIDI system found yet (neither the ALSA sequencer nor a JACK "
                      "server); still looking\n");
-    }
-    for (const std::string& name : ports->openInputs()) {
-        std::fprintf(stderr, "rezo77: controller input %s\n", name.c_str());
     }
 }

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -109,7 +110,15 @@ const ButtonStep ButtonSteps[] = {
 int LearnController(const std::string& path) {
     Listener listener;
     midi::MidiPorts ports("", [&listener](const midi::MidiMessage& m) { listener.push(m); });
+    // Ports opened at start are listed below; later ones as they come (on the rescanning thread).
+    std::atomic<bool> started{false};
+    ports.setOpenedListener([&started](const std::string& name) {
+        if (!started) return;
+        std::printf("  (now listening to \"%s\" too)\n", name.c_str());
+        std::fflush(stdout);
+    });
     ports.start();
+    started = true;
     if (!ports.virtualPortOpen() && ports.openInputs().empty()) {
         std::fprintf(stderr,
                      "rezo77: no MIDI system found (neither the ALSA sequencer nor a JACK "

@@ -81,6 +81,7 @@ std::vector<std::string> PortNames(RtMidi& ports) {
 struct MidiPorts::Impl {
     std::string filter;
     Receiver receiver;
+    std::function<void(const std::string&)> opened;
     mutable std::mutex mutex;  // guards the rooms against send() and openInputs()
     std::vector<Room> rooms;
     std::thread thread;
@@ -149,6 +150,7 @@ void MidiPorts::Impl::scan(Room& room) {
             continue;
         }
         room.inputs.emplace(name, std::move(in));
+        if (opened) opened(name);
     }
 
     // The lights: a virtual output, and the outputs of the controller named by the filter.
@@ -212,6 +214,11 @@ MidiPorts::~MidiPorts() {
     // Close every port before the receiver goes: no callback runs after this.
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->rooms.clear();
+}
+
+void MidiPorts::setOpenedListener(std::function<void(const std::string&)> listener) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->opened = std::move(listener);
 }
 
 void MidiPorts::scanOnce() {

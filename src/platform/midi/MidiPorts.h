@@ -37,6 +37,9 @@ class MidiPorts {
     MidiPorts(const MidiPorts&) = delete;
     MidiPorts& operator=(const MidiPorts&) = delete;
 
+    // Called with an input's name whenever one is opened (on the rescanning thread, or in
+    // start()). Set it before start().
+    void setOpenedListener(std::function<void(const std::string&)> listener);
     // Opens what is there now, then keeps rescanning once a second until destroyed.
     void start();
     // Opens what is there now, once (no thread).
