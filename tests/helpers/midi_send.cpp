@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rezo77-midi-send: no port with \"%s\"\n", wanted.c_str());
             return 1;
         }
+        // A new connection carries events from a later cycle of the server on: what is sent at
+        // once may be lost.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::string line;
         auto next = std::chrono::steady_clock::now();
         while (std::getline(std::cin, line)) {
