@@ -26,19 +26,21 @@ bool Ignored(const std::vector<ControllerBinding>& ignore, int channel, int numb
 
 std::optional<ControllerBinding> LearnButton(const HeardMessages& heard, ControllerAction action,
                                              const std::vector<ControllerBinding>& ignore) {
-    for (const midi::MidiMessage& m : heard) {
-        if (m.size < 3) continue;
-        const int type = Type(m), number = m.bytes[1], value = m.bytes[2];
-        const bool note = type == 0x90 && value > 0;
-        const bool cc = type == 0xB0 && value >= 64;
-        if (!note && !cc) continue;
-        if (Ignored(ignore, Channel(m), number)) continue;
-        ControllerBinding b;
-        b.action = action;
-        b.message = note ? MidiMessageKind::Note : MidiMessageKind::Cc;
-        b.channel = Channel(m);
-        b.number = number;
-        return b;
+    // A note is a button for sure; a controller at 64 or more may be a wheel's count that
+    // slipped in (65 is +1 in the offset encoding), so notes are looked for first.
+    for (bool notes : {true, false}) {
+        for (const midi::MidiMessage& m : heard) {
+            if (m.size < 3) continue;
+            const int type = Type(m), number = m.bytes[1], value = m.bytes[2];
+            const bool press = notes ? type == 0x90 && value > 0 : type == 0xB0 && value >= 64;
+            if (!press || Ignored(ignore, Channel(m), number)) continue;
+            ControllerBinding b;
+            b.action = action;
+            b.message = notes ? MidiMessageKind::Note : MidiMessageKind::Cc;
+            b.channel = Channel(m);
+            b.number = number;
+            return b;
+        }
     }
     return std::nullopt;
 }

@@ -10,9 +10,9 @@
 
 using HeardMessages = std::vector<midi::MidiMessage>;
 
-// The first press among the messages (a note-on with velocity, or a controller at 64 or more),
-// as a binding for a button action; none when nothing was pressed. Controllers in `ignore`
-// (channel, number pairs, such as the wheel's) are passed over.
+// The first press among the messages (a note-on with velocity; failing that, a controller at
+// 64 or more), as a binding for a button action; none when nothing was pressed. Controllers in
+// `ignore` (channel, number pairs, such as the wheel's) are passed over.
 std::optional<ControllerBinding> LearnButton(const HeardMessages& heard, ControllerAction action,
                                              const std::vector<ControllerBinding>& ignore = {});
 

@@ -53,8 +53,8 @@ bool EnterPressed(int ms) {
 
 // Asks the question and listens until the step is over: Enter (skip: nothing heard), or once
 // something was heard, quietMs without any message (a turn, a fader's travel). With quietMs 0
-// the step is over as soon as `pressed` finds a press in what was heard; a short wait then
-// swallows its release.
+// the step is over as soon as `pressed` finds a press in what was heard, and what comes in the
+// short wait after it is heard too.
 using PressFound = std::function<bool(const HeardMessages&)>;
 HeardMessages Listen(Listener& listener, const std::string& question, int quietMs,
                      const PressFound& pressed = {}) {
@@ -77,8 +77,11 @@ HeardMessages Listen(Listener& listener, const std::string& question, int quietM
         }
     }
     if (quietMs == 0) {
+        // The press's release, and a note that came with a controller (a touch sensor's, while
+        // the wheel moved a count), arrive in the next moments.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        listener.take();
+        const HeardMessages after = listener.take();
+        heard.insert(heard.end(), after.begin(), after.end());
     }
     return heard;
 }

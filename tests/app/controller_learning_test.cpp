@@ -72,6 +72,11 @@ TEST(LearnButton, TakesTheFirstPressButNotTheWheel) {
     ASSERT_TRUE(b.has_value());
     EXPECT_EQ(b->message, MidiMessageKind::Cc);
     EXPECT_FALSE(LearnButton({M(0x80, 0x10, 0x7f)}, ControllerAction::Cue).has_value());
+    // A hand on the wheel that moves it a little: the touch is the note, not the count.
+    b = LearnButton({M(0xb0, 0x21, 0x41), M(0x90, 0x36, 0x7f)}, ControllerAction::JogTouch);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->message, MidiMessageKind::Note);
+    EXPECT_EQ(b->number, 0x36);
 }
 
 TEST(LearnFader, PitchBendFourteenBitPairsAndPlainControllers) {
