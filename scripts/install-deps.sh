@@ -10,6 +10,7 @@ packages=(
   libmpg123-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libsamplerate0-dev
+  librtmidi-dev jackd2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   lame sox ffmpeg
@@ -26,5 +27,7 @@ done
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to allow realtime scheduling; the tests run it without.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | as_root debconf-set-selections
 as_root apt-get update
 as_root apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,11 +1,17 @@
 // The program's entry: the main dialog in the real window, or a scripted session of it.
-//   rezo77 [--record OUT.wav] [FILE]
+//   rezo77 [--record OUT.wav] [--controller MAPFILE] [FILE]
 //   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
+//          [--controller MAPFILE]
+//   rezo77 --learn-controller MAPFILE
 //   rezo77 --help | --version
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/ControlIds.h"
+#include "app/ControllerLink.h"
+#include "app/ControllerOptions.h"
+#include "app/LearnController.h"
 #include "app/MainDialog.h"
 #include "app/MainDialogTemplate.h"
 #include "app/ProcessGlobals.h"
@@ -27,7 +33,11 @@ std::string JoinArguments(int argc, char** argv) {
     return line;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const ControllerOptions& controllerOptions) {
+    ControllerMap map;
+    if (!controllerOptions.mapPath.empty() && !LoadControllerMap(controllerOptions.mapPath, map)) {
+        return 2;
+    }
     commandLine = JoinArguments(argc, argv);
     if (!qtui::QtFrontEnd::DisplayAvailable()) {
         std::fprintf(stderr,
@@ -38,6 +48,11 @@ int Run(int argc, char** argv) {
     ui::Dialog dialog(MainDialogTemplate());
     frontEnd.attach(dialog);
     dialog.setProc(MainDialogProc);
+    std::unique_ptr<ControllerLink> controller;
+    if (!controllerOptions.mapPath.empty()) {
+        controller = std::make_unique<ControllerLink>(dialog, map, qtui::QtFrontEnd::post);
+        controller->start();
+    }
     dialog.create();  // the start-up sequence runs here
     frontEnd.setIcon(IDI_REZO77);
     dialog.show(true);
@@ -47,8 +62,10 @@ int Run(int argc, char** argv) {
 }
 
 const char* const Usage =
-    "Usage: rezo77 [--record OUT.wav] [FILE.mp3]\n"
+    "Usage: rezo77 [--record OUT.wav] [--controller MAPFILE] [FILE.mp3]\n"
     "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]\n"
+    "              [--controller MAPFILE]\n"
+    "       rezo77 --learn-controller MAPFILE\n"
     "\n"
     "A virtual vinyl turntable. Drop an MP3 on the window, or name it here.\n"
     "\n"
@@ -56,6 +73,8 @@ const char* const Usage =
     "  --render OUT.wav  with --script: write the sound played (16-bit stereo 44100 Hz)\n"
     "  --log OUT.jsonl   with --script: write the deck's state each tick, one JSON a line\n"
     "  --record OUT.wav  record everything the deck plays, from start to close (a new file)\n"
+    "  --controller MAPFILE  play the deck with a MIDI DJ controller mapped by MAPFILE\n"
+    "  --learn-controller MAPFILE  write a mapping for the controller at hand, by a dialogue\n"
     "  --help            show this help\n"
     "  --version         show the version\n";
 
@@ -89,6 +108,9 @@ bool IsOption(const char* arg, const char* name) {
 int main(int argc, char** argv) {
     SetRecording recording;  // finishes its file last, after the device has closed
     if (!recording.takeOption(argc, argv)) return 2;
+    ControllerOptions controllerOptions;
+    if (!TakeControllerOptions(argc, argv, controllerOptions)) return 2;
+    if (!controllerOptions.learnPath.empty()) return LearnController(controllerOptions.learnPath);
     if (argc == 2 && IsOption(argv[1], "--help")) {
         std::fputs(Usage, stdout);
         return 0;
@@ -101,11 +123,12 @@ int main(int argc, char** argv) {
                      IsOption(argv[1], "--log"))) {
         ScriptSessionOptions options;
         if (!ReadScriptOptions(argc, argv, options)) return 2;
+        options.controllerPath = controllerOptions.mapPath;
         if (const int code = recording.start(); code != 0) return code;
         return RunScriptSession(options);
     }
     if (const int code = recording.start(); code != 0) return code;
-    const int code = Run(argc, argv);
+    const int code = Run(argc, argv, controllerOptions);
     deckPlayer.close();
     return code;
 }

@@ -86,6 +86,20 @@ bool ParseSeconds(const std::string& s, double& out) {
     return true;
 }
 
+// One byte in hex ("b0", "0xB0").
+bool ParseHexByte(const std::string& s, unsigned char& out) {
+    std::string digits = s;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits = digits.substr(2);
+    }
+    if (digits.empty() || digits.size() > 2) return false;
+    for (char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    }
+    out = static_cast<unsigned char>(std::strtoul(digits.c_str(), nullptr, 16));
+    return true;
+}
+
 bool Lookup(const std::map<std::string, int>& table, const std::string& name, int& id) {
     auto it = table.find(name);
     if (it == table.end()) return false;
@@ -162,6 +176,15 @@ std::string ParseAction(const std::vector<std::string>& w, ScriptAction& a) {
         a.verb = verb == "activate"     ? ScriptVerb::Activate
                  : verb == "deactivate" ? ScriptVerb::Deactivate
                                         : ScriptVerb::Close;
+    } else if (verb == "midi") {
+        a.verb = ScriptVerb::Midi;
+        if (n != 3 && n != 4) return "midi takes two or three hex bytes";
+        for (size_t i = 1; i < n; ++i) {
+            unsigned char byte = 0;
+            if (!ParseHexByte(w[i], byte)) return "midi takes two or three hex bytes";
+            a.midi.push_back(byte);
+        }
+        if (a.midi[0] < 0x80) return "a MIDI message starts with a status byte (80 to ff)";
     } else {
         return "unknown action '" + verb + "'";
     }

@@ -11,6 +11,7 @@
 //   mouse down X Y / mouse move X Y / mouse up    left button over the platter picture
 //   rmouse down / rmouse up     the right button
 //   activate / deactivate / close
+//   midi B1 B2 [B3]             one MIDI message (hex bytes) through the controller mapping
 //
 // '#' starts a comment (outside quotes). Inside quotes, \" is a quote and \\ a backslash.
 #include <string>
@@ -34,6 +35,7 @@ enum class ScriptVerb {
     Activate,
     Deactivate,
     Close,
+    Midi,
 };
 
 struct ScriptAction {
@@ -45,6 +47,7 @@ struct ScriptAction {
     int value = 0;                   // Slider position; key code for KeyDown/KeyUp
     int x = 0, y = 0;                // MouseDown, MouseMove
     std::string text;                // Select
+    std::vector<int> midi;           // Midi: the message's bytes
 };
 
 struct ScriptParseResult {

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/ControlIds.h"
+#include "app/Controller.h"
+#include "app/ControllerOptions.h"
 #include "app/MainDialog.h"
 #include "app/MainDialogTemplate.h"
 #include "app/Script.h"
@@ -47,7 +49,8 @@ void LogTick(SessionLog& log, double t, const ui::Dialog& dialog) {
 
 class Session {
   public:
-    explicit Session(SessionLog& log) : log_(log), dialog_(MainDialogTemplate()) {
+    Session(SessionLog& log, const ControllerMap& map)
+        : log_(log), dialog_(MainDialogTemplate()), controller_(dialog_, map) {
         startMs_ = sim_.nowMs();
         sim_.attach(dialog_);
         dialog_.setProc([this](ui::Dialog& d, const ui::Message& m) {
@@ -136,6 +139,11 @@ class Session {
             case ScriptVerb::Close:
                 sim_.close();
                 break;
+            case ScriptVerb::Midi:
+                // As if it came from a port at this moment.
+                controller_.receive(std::vector<std::uint8_t>(a.midi.begin(), a.midi.end()).data(),
+                                    a.midi.size(), sim_.nowMs());
+                break;
         }
         return true;
     }
@@ -152,6 +160,7 @@ class Session {
     double seconds(double ms) const { return (ms - startMs_) / 1000.0; }
 
     void afterTick() {
+        controller_.afterTick();
         flushDebug();
         if (log_.isOpen()) LogTick(log_, seconds(sim_.nowMs()), dialog_);
     }
@@ -170,6 +179,7 @@ class Session {
     SessionLog& log_;
     ui::Dialog dialog_;
     sim::SimFrontEnd sim_;  // after the dialog: goes first
+    Controller controller_;
     double startMs_ = 0.0;
     std::size_t debugLogged_ = 0;
     ui::Point cursor_;
@@ -192,6 +202,11 @@ int RunScriptSession(const ScriptSessionOptions& options) {
         return 2;
     }
 
+    ControllerMap map;
+    if (!options.controllerPath.empty() && !LoadControllerMap(options.controllerPath, map)) {
+        return 2;
+    }
+
     SessionLog log;
     if (!options.logPath.empty() && !log.open(options.logPath)) {
         std::fprintf(stderr, "rezo77: cannot write the log %s\n", options.logPath.c_str());
@@ -204,7 +219,7 @@ int RunScriptSession(const ScriptSessionOptions& options) {
 
     int status = 0;
     {
-        Session session(log);
+        Session session(log, map);
         session.start();
         for (const ScriptAction& action : script.actions) {
             if (session.quit()) break;

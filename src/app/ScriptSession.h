@@ -8,8 +8,9 @@ struct ScriptSessionOptions {
     std::string scriptPath;
     std::string renderPath;  // empty: no WAV
     std::string logPath;     // empty: no log
+    std::string controllerPath;  // a controller mapping for the script's midi actions; empty: none
 };
 
-// Runs the session. Returns 2 when the script cannot be read or holds a bad line (nothing has
-// run then), 1 when the program ended on a fatal start-up error, else 0.
+// Runs the session. Returns 2 when the script or the controller mapping cannot be read or
+// holds a bad line (nothing has run then), 1 when the program ended on a fatal start-up error, else 0.
 int RunScriptSession(const ScriptSessionOptions& options);

@@ -8,6 +8,7 @@
 #include "app/UiState.h"
 #include "audio/DeckPlayer.h"
 #include "deck/DeckGeometry.h"
+#include "deck/JogWheel.h"
 #include "deck/Platter.h"
 #include "deck/TargetRpm.h"
 #include "platform/ui/Dialog.h"
@@ -29,6 +30,17 @@ Offset ReadHand(const ui::Dialog& dialog, float cx, float cy) {
     return Offset{x, y};
 }
 
+// The jog wheel's hand rests on the grooves, halfway across them; only its angle matters.
+constexpr float WheelHandRadius = 160.0f;
+
+// The hand of this tick: the cursor, or the wheel's angle when the wheel holds the record.
+Offset ReadHand(const ui::Dialog& dialog, float cx, float cy, bool wheel) {
+    if (!wheel) return ReadHand(dialog, cx, cy);
+    Offset o{};
+    JogWheelOffset(jogWheel.angle, WheelHandRadius, o.x, o.y);
+    return o;
+}
+
 void PutNeedleDown(ui::Dialog& dialog, float position) {
     deckPlayer.setPosition(position);
     Replace(dialog);
@@ -40,6 +52,23 @@ float TurnRate(float turn, float dt, int direction) {
     if (!(dt > 0.0f) || turn == 0.0f) return 0.0f;
     const float rate = turn * 1000.0f / dt / TwoPi * static_cast<float>(direction);
     return std::isfinite(rate) ? rate : 0.0f;
+}
+
+// The hand's speed with Jog on: the motor's speed plus the hand's revolutions per second,
+// added as if they were rpm; 0.0 with the motor off.
+float JogRpm(ui::Dialog& dialog, const HandTurnResult& t, float dt, bool motorWasOn) {
+    if (!motorWasOn) return 0.0f;
+    const long double s = dialog.isChecked(IDC_REVERSE_PLAY) ? -1.0L : 1.0L;
+    return static_cast<float>(s * TargetRpm(dialog) + platter.nudgeRpm +
+                              TurnRate(t.turn, dt, t.direction));
+}
+
+// The turn of the wheel since the previous tick, measured as the hand's turn is.
+HandTurnResult WheelTurnSinceTick() {
+    Offset before{}, now{};
+    JogWheelOffset(jogWheel.angleAtTick, WheelHandRadius, before.x, before.y);
+    JogWheelOffset(jogWheel.angle, WheelHandRadius, now.x, now.y);
+    return HandTurn(HandAngle(before.x, before.y), HandAngle(now.x, now.y));
 }
 
 }  // namespace
@@ -81,7 +110,18 @@ float NeedleDropPosition(float r) {
 
 bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn) {
     Platter& p = platter;
-    if (uiState.leftButtonDown) {
+    JogWheel& wheel = jogWheel;
+    // Two hands may reach for the record: the mouse and a controller's jog wheel. The one that
+    // starts a press keeps it until it lets go; meanwhile the other is ignored.
+    const bool wheelDown = wheel.touched(JogWheelClockMs());
+    bool down = false;
+    if (p.pressPhase == 0) {
+        wheel.isHand = !uiState.leftButtonDown && wheelDown;
+        down = uiState.leftButtonDown || wheelDown;
+    } else {
+        down = wheel.isHand ? wheelDown : uiState.leftButtonDown;
+    }
+    if (down) {
         if (p.pressPhase < 2) ++p.pressPhase;
     } else {
         p.pressPhase = 0;
@@ -91,11 +131,15 @@ bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool moto
     if (p.pressPhase == 0) {
         p.handOnPlatter = false;
     } else if (p.pressPhase == 1) {
-        const Offset hand = ReadHand(dialog, cx, cy);
+        const Offset hand = ReadHand(dialog, cx, cy, wheel.isHand);
         p.lastHandX = hand.x;
         p.lastHandY = hand.y;
         const float r = std::sqrt(hand.x * hand.x + hand.y * hand.y);
-        if (uiState.needleLifted) {
+        if (wheel.isHand) {
+            // The wheel points at no groove: with the needle lifted it neither sets it down
+            // nor holds the record.
+            p.handOnPlatter = !uiState.needleLifted;
+        } else if (uiState.needleLifted) {
             PutNeedleDown(dialog, NeedleDropPosition(r));
         } else if (r <= static_cast<float>(deckGeometry.grooveOuterRadius)) {
             p.handOnPlatter = true;
@@ -104,23 +148,25 @@ bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool moto
     } else {
         holds = p.handOnPlatter;
     }
-    if (!holds) return false;
+
+    // An untouched wheel pushes the record along, as the hand does with Jog on; not while a
+    // hand holds the record.
+    const HandTurnResult push = WheelTurnSinceTick();
+    wheel.angleAtTick = wheel.angle;
+    if (!holds) {
+        if (wheelDown || push.direction == 0) return false;
+        p.platterRpm = JogRpm(dialog, push, dt, motorWasOn);
+        return true;
+    }
 
     // The hand step. On the first tick of a grab this is a second reading, right after the
     // one stored above: the turn is the motion between the two.
-    const Offset hand = ReadHand(dialog, cx, cy);
+    const Offset hand = ReadHand(dialog, cx, cy, wheel.isHand);
     const float oldAngle = HandAngle(p.lastHandX, p.lastHandY);
     const float newAngle = HandAngle(hand.x, hand.y);
     const HandTurnResult t = HandTurn(oldAngle, newAngle);
     if (dialog.isChecked(IDC_JOG)) {
-        if (motorWasOn) {
-            const long double s = dialog.isChecked(IDC_REVERSE_PLAY) ? -1.0L : 1.0L;
-            // Revolutions per second of the hand, added as if they were rpm.
-            p.platterRpm = static_cast<float>(s * TargetRpm(dialog) + p.nudgeRpm +
-                                              TurnRate(t.turn, dt, t.direction));
-        } else {
-            p.platterRpm = 0.0f;
-        }
+        p.platterRpm = JogRpm(dialog, t, dt, motorWasOn);
     } else {
         p.platterRpm = TurnRate(t.turn, dt, t.direction) * 60.0f;
     }

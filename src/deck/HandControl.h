@@ -1,8 +1,10 @@
 #pragma once
 // The hand on the record: a press on the grooves grabs the record and its circular motion
 // around the centre drives the platter (scratching, or on top of the motor with Jog); a
-// press with the needle lifted sets the needle down at the groove under the cursor. Step 10
-// of the deck tick; UI thread only.
+// press with the needle lifted sets the needle down at the groove under the cursor. A DJ
+// controller's touched jog wheel is a second hand (deck/JogWheel): its angle stands for the
+// cursor's, through the same maths; an untouched wheel pushes the record as the hand does with
+// Jog. Step 10 of the deck tick; UI thread only.
 
 namespace ui {
 class Dialog;
@@ -26,6 +28,6 @@ HandTurnResult HandTurn(float oldAngle, float newAngle);
 float NeedleDropPosition(float r);
 
 // Runs the hand for this tick (cx, cy: the platter centre in pixels; dt: the tick's
-// milliseconds). Returns whether the hand holds the record; if it does, it has set
-// platter.platterRpm (always finite).
+// milliseconds). Returns whether the hand holds the record (or the untouched wheel pushes it);
+// if so, it has set platter.platterRpm (always finite).
 bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn);

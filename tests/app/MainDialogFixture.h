@@ -24,6 +24,7 @@
 #include "audio/DeckPlayer.h"
 #include "deck/DeckGeometry.h"
 #include "deck/FrameClock.h"
+#include "deck/JogWheel.h"
 #include "deck/Platter.h"
 #include "deck/RecordImage.h"
 #include "platform/sim/SimFrontEnd.h"
@@ -59,6 +60,7 @@ inline void ResetDeckRecords() {
     tapTempo = TapTempo{};
     MouseCapture::holdCount = 0;
     deckGeometry = DeckGeometry{};
+    jogWheel = JogWheel{};
     recordBitmap.reset();
     commandLine.clear();
     DeleteDialogFonts();

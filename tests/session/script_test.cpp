@@ -73,3 +73,24 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         EXPECT_TRUE(r.actions.empty());
     }
 }
+
+TEST(Script, MidiTakesTwoOrThreeHexBytesFromAStatusByte) {
+    struct Good {
+        const char* text;
+        std::vector<int> bytes;
+    };
+    for (const Good& c :
+         {Good{"midi 90 36 7f\n", {0x90, 0x36, 0x7f}},
+          Good{"midi B0 0x21 52\n", {0xb0, 0x21, 0x52}}, Good{"midi c0 05\n", {0xc0, 0x05}}}) {
+        ScriptParseResult r = ParseScript(c.text);
+        ASSERT_TRUE(r.ok) << c.text << r.error;
+        EXPECT_EQ(r.actions[0].verb, ScriptVerb::Midi);
+        EXPECT_EQ(r.actions[0].midi, c.bytes) << c.text;
+    }
+    for (const char* bad : {"midi\n", "midi 90\n", "midi 90 36 7f 00\n", "midi 36 7f\n",
+                            "midi 90 3g 7f\n", "midi 90 100 7f\n", "midi 90 0x 7f\n"}) {
+        ScriptParseResult r = ParseScript(bad);
+        EXPECT_FALSE(r.ok) << bad;
+        EXPECT_EQ(r.errorLine, 1) << bad;
+    }
+}

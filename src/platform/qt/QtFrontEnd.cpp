@@ -112,6 +112,12 @@ int QtFrontEnd::run() {
     return dialog->quitCode();
 }
 
+void QtFrontEnd::post(std::function<void()> work) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
 void QtFrontEnd::Impl::showBox(const std::string& caption, const std::string& text, unsigned icon,
                                bool owned) {
     QMessageBox::Icon kind = QMessageBox::NoIcon;

@@ -1,5 +1,6 @@
 #pragma once
 // The real window: Qt 6 Widgets bound to the dialog's control model.
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Dialog.h"
@@ -21,6 +22,8 @@ class QtFrontEnd : public ui::FrontEnd {
     void show();
     // Runs the window until the dialog posts quit; SIGINT and SIGTERM act as a close request.
     int run();
+    // Runs work on the UI thread at the loop's next turn. Any thread may call it.
+    static void post(std::function<void()> work);
 
     void messageBox(const std::string& caption, const std::string& text, unsigned icon,
                     bool owned) override;

@@ -305,7 +305,11 @@ Point Dialog::clientSize(int controlId) const {
 // ---- keyboard -------------------------------------------------------------------------
 
 bool Dialog::isKeyDown(int vk) const {
-    return vk >= 0 && vk < 256 && keys_[vk];
+    return vk >= 0 && vk < 256 && (keys_[vk] || deviceKeys_[vk]);
+}
+
+void Dialog::holdDeviceKey(int vk, bool down) {
+    if (vk >= 0 && vk < 256) deviceKeys_[vk] = down;
 }
 
 unsigned Dialog::currentModifiers() const {

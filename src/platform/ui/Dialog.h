@@ -237,6 +237,9 @@ class Dialog {
 
     // ---- keyboard ---------------------------------------------------------------------
     bool isKeyDown(int vk) const;
+    // A key held by an input device other than the window's keyboard (a DJ controller's
+    // Shift): it counts as down whether or not the window is active, and reserves nothing.
+    void holdDeviceKey(int vk, bool down);
     // Reserve a combination for this window (id as in the hot-key message). Refused
     // (false) when the combination is already reserved, by this window or elsewhere.
     bool registerHotKey(int id, unsigned modifiers, int vk);
@@ -293,6 +296,7 @@ class Dialog {
     bool captured_ = false;
     bool active_ = false;
     bool keys_[256] = {};
+    bool deviceKeys_[256] = {};
     std::map<int, HotKey> hotKeys_;
     std::vector<HotKey> elsewhere_;
 };

@@ -1,0 +1,19 @@
+#pragma once
+// The command line's controller options:
+//   --controller MAPFILE         play the deck with a MIDI controller mapped by MAPFILE
+//   --learn-controller MAPFILE   write MAPFILE from the controller at hand, by a dialogue
+#include <string>
+
+#include "app/ControllerMap.h"
+
+struct ControllerOptions {
+    std::string mapPath;    // --controller; empty: no controller
+    std::string learnPath;  // --learn-controller; empty: not asked
+};
+
+// Takes the controller options out of the arguments (argc shrinks, argv is compacted).
+// False, with a message on stderr, when one comes without its file.
+bool TakeControllerOptions(int& argc, char** argv, ControllerOptions& options);
+
+// Reads a mapping file; false, with "rezo77: FILE:LINE: why" on stderr, when it is bad.
+bool LoadControllerMap(const std::string& path, ControllerMap& map);
