@@ -8,6 +8,7 @@
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
 #include "platform/sys/NewFile.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -200,7 +201,7 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     codec::acmStreamPrepareHeader(c.stream, &c.header, 0);
     c.prepared = true;
 
-    c.mp3 = std::fopen(mp3Path.c_str(), "rb");
+    c.mp3 = sys::OpenRegularFile(mp3Path);
     if (c.mp3 == nullptr) {
         ShowError("VA_RU3: Can't open MP3 file!\n");
         return false;
