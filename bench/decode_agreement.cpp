@@ -10,10 +10,14 @@ using namespace decodebench;
 int main() {
     ScratchFolder folder;
     const std::string fixtures = std::string(REZO77_SOURCE_DIR) + "/tests/fixtures/";
-    std::vector<std::string> files = {fixtures + "stereo44-cbr128.mp3",
-                                      fixtures + "stereo48-vbr.mp3", fixtures + "mono32-cbr64.mp3",
-                                      fixtures + "mono44-vbr-id3.mp3",
-                                      fixtures + "stereo44-noxing-id3.mp3"};
+    std::vector<std::string> files = {
+        fixtures + "stereo44-cbr128.mp3", fixtures + "stereo48-vbr.mp3",
+        fixtures + "mono32-cbr64.mp3", fixtures + "mono44-vbr-id3.mp3",
+        fixtures + "stereo44-noxing-id3.mp3",
+        // CRC, bytes after the tag, junk, RIFF, free format
+        fixtures + "stereo44-crc.mp3", fixtures + "stereo44-tag-gap.mp3",
+        fixtures + "stereo44-junk.mp3", fixtures + "stereo44-riff.wav",
+        fixtures + "stereo44-free.mp3"};
     const std::string longMp3 = folder.file("five-minutes.mp3");
     if (!MakeFiveMinuteMp3(folder, longMp3)) return 1;
     files.push_back(longMp3);

@@ -100,9 +100,9 @@ std::vector<Hostile> HostileFiles() {
 }
 
 TEST(HostileFiles, EndInAMessageOrAWholeFrameDecodeOnEveryDriver) {
-    const std::set<std::string> messages = {"VA_RU3: Cannot open MP3 file.",
-                                            "VA_RU3: File is not version 1.\n",
-                                            "VA_RU3: File is not layer 3.\n"};
+    const std::set<std::string> messages = {
+        "VA_RU3: Cannot open MP3 file.", "VA_RU3: File is not version 1.\n",
+        "VA_RU3: File is not layer 3.\n", "VA_RU3: No sound could be decoded from this file.\n"};
     const std::vector<CodecDriverId> drivers = {0, DriverNamed("mpg123"), DriverNamed("FFmpeg")};
     ScratchFolder folder;
     const std::string mp3 = folder.file("hostile.mp3");

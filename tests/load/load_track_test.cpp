@@ -123,6 +123,8 @@ TEST(LoadTrack, AFailedLoadSaysWhyAndLeavesNoFiles) {
         {Fixture("missing.mp3"), "VA_RU3: Cannot open MP3 file."},
         {Fixture("mpeg2-mono22.mp3"), "VA_RU3: File is not version 1.\n"},
         {Fixture("layer2-stereo44.mp3"), "VA_RU3: File is not layer 3.\n"},
+        // A false 48 kHz header in junk before a 44.1 kHz track: no frame at that rate.
+        {Fixture("stereo44-false-sync.mp3"), "VA_RU3: No sound could be decoded from this file.\n"},
     };
     for (const Case& c : cases) {
         LoadFixture f;
