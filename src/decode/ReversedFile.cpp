@@ -1,6 +1,7 @@
 #include "decode/ReversedFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,14 +22,21 @@ ReversalResult WriteReversedFile(
     const std::uint32_t batchBytes = blockBytes * ReverseBatchBlocks;
 
     sys::FileHandle forward(std::fopen(forwardPath.c_str(), "rb"));
-    if (!forward) return result;
+    if (!forward) {
+        result.error = errno;
+        return result;
+    }
     sys::FileHandle reversed(sys::CreateNewFile(reversedPath));
-    if (!reversed) return result;
+    if (!reversed) {
+        result.error = errno;
+        return result;
+    }
     std::vector<unsigned char> in, out;
     try {
         in.resize(batchBytes);
         out.resize(batchBytes);
     } catch (const std::bad_alloc&) {
+        result.error = ENOMEM;
         return result;
     }
     result.opened = true;
@@ -38,9 +46,10 @@ ReversalResult WriteReversedFile(
     std::fseek(forward.get(), 0, SEEK_END);
     const long end = std::ftell(forward.get());
     std::fseek(forward.get(), 0, SEEK_SET);
-    // The player counts in 32 bits; a file beyond that was cut by the converter's own limit.
-    const std::uint32_t length =
-        end > 0 ? static_cast<std::uint32_t>(std::min<long>(end, 0xFFFFFFFFL)) : 0;
+    // The player counts bytes in 32 bits: whatever lies beyond the last whole frame that it
+    // reaches is not part of the track (the converter never writes it).
+    const std::uint64_t reach = std::min<std::uint64_t>(end > 0 ? end : 0, 0xFFFFFFFFu);
+    const auto length = static_cast<std::uint32_t>(reach / frameBytes * frameBytes);
     result.length = length;
 
     std::uint32_t remaining = length;
@@ -56,7 +65,9 @@ ReversalResult WriteReversedFile(
             std::memcpy(out.data() + n, in.data() + off - frameBytes, frameBytes);
             n += frameBytes;
         }
-        result.written += static_cast<std::uint32_t>(std::fwrite(out.data(), 1, n, reversed.get()));
+        const std::size_t put = std::fwrite(out.data(), 1, n, reversed.get());
+        if (put < n && result.error == 0) result.error = errno;
+        result.written += static_cast<std::uint32_t>(put);
         if (progress) {
             // One step per block of the batch, as the bar would move block by block.
             const std::uint32_t doneBefore = length - remaining - chunk;
@@ -65,6 +76,9 @@ ReversalResult WriteReversedFile(
             progress(length - remaining, length);
         }
     }
-    if (std::fflush(reversed.get()) != 0) result.written = 0;
+    if (std::fflush(reversed.get()) != 0) {
+        if (result.error == 0) result.error = errno;
+        result.written = 0;
+    }
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include "DecodeTestSupport.h"
 #include "FakeDriver.h"
+#include "FileSizeLimit.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
@@ -297,27 +298,6 @@ TEST(ConvertMp3ToPcm, AveragesTwoChannelsIntoOneWhenAsked) {
         EXPECT_EQ(r.info.channels, c.channels) << c.what;
     }
 }
-
-// Lets files of this process grow to `bytes` and no further while it lives: a write past the
-// limit comes back short (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(ConvertMp3ToPcm, AShortWriteIsShownAndTheConversionGoesOn) {
     ScratchFolder folder;
