@@ -11,6 +11,38 @@
 #include "platform/sys/FileHandle.h"
 #include "platform/sys/NewFile.h"
 
+namespace {
+
+// Frames of one sample type in the opposite order (a loop the compiler turns into vector
+// shuffles). Returns the bytes of the whole frames written.
+template <typename Frame>
+std::size_t ReverseAs(const unsigned char* in, std::size_t bytes, unsigned char* out) {
+    const std::size_t frames = bytes / sizeof(Frame);
+    const unsigned char* from = in + bytes - frames * sizeof(Frame);
+    for (std::size_t k = 0; k < frames; ++k) {
+        Frame f;
+        std::memcpy(&f, from + (frames - 1 - k) * sizeof(Frame), sizeof f);
+        std::memcpy(out + k * sizeof(Frame), &f, sizeof f);
+    }
+    return frames * sizeof(Frame);
+}
+
+// The frames of in[0, bytes) from the last to the first into out; a part frame at the start
+// is left out. Returns the bytes written to out.
+std::size_t ReverseFrames(const unsigned char* in, std::size_t bytes, unsigned char* out,
+                          std::uint32_t frameBytes) {
+    if (frameBytes == 4) return ReverseAs<std::uint32_t>(in, bytes, out);
+    if (frameBytes == 2) return ReverseAs<std::uint16_t>(in, bytes, out);
+    std::size_t n = 0;
+    for (std::size_t off = bytes; off >= frameBytes; off -= frameBytes) {
+        std::memcpy(out + n, in + off - frameBytes, frameBytes);
+        n += frameBytes;
+    }
+    return n;
+}
+
+}  // namespace
+
 ReversalResult WriteReversedFile(
     const std::string& forwardPath, const std::string& reversedPath, std::uint32_t frameBytes,
     const std::function<void(std::uint32_t done, std::uint32_t length)>& progress) {
@@ -60,11 +92,7 @@ ReversalResult WriteReversedFile(
         const std::size_t got = std::fread(in.data(), 1, chunk, forward.get());
         // Frames from the chunk's end to its start, counted from the end as the blocks are; a
         // part frame at the file's very start is dropped (the converter writes whole frames).
-        std::size_t n = 0;
-        for (std::size_t off = got; off >= frameBytes; off -= frameBytes) {
-            std::memcpy(out.data() + n, in.data() + off - frameBytes, frameBytes);
-            n += frameBytes;
-        }
+        const std::size_t n = ReverseFrames(in.data(), got, out.data(), frameBytes);
         const std::size_t put = std::fwrite(out.data(), 1, n, reversed.get());
         if (put < n && result.error == 0) result.error = errno;
         result.written += static_cast<std::uint32_t>(put);
