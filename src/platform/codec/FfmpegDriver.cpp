@@ -139,7 +139,8 @@ class FfmpegDecoder final : public DriverDecoder {
         // stream) to the end of the first frame: junk before that frame (bytes after a tag, a
         // RIFF header) would hide the frame's header from the decoder and from the info frame
         // check. The frame is the tail of the packet that a header's own length spans.
-        const std::size_t start = FrameStart(data, size);
+        // (Free-format frames come whole from the splitter, and their length is in no header.)
+        const std::size_t start = framing_ == Framing::FreeFormat ? 0 : FrameStart(data, size);
         data += start;
         size -= start;
         if (!firstFrameSeen_) {
