@@ -284,8 +284,8 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
 
     c.release();
     if (noSound) {
-        // No frame of the file decoded into sound at the header's rate (free of frames, or a
-        // false header in front of the track): an empty record would play nothing.
+        // Not one frame decoded at the header's rate (there are none, or a false header in
+        // junk before the track names another rate): an empty record would play nothing.
         sys::RemoveFile(pcmPath);
         ShowError("VA_RU3: No sound could be decoded from this file.\n");
         return false;
