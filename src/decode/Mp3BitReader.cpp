@@ -113,7 +113,7 @@ bool Mp3BitReader::skipToByte(std::uint8_t value) {
     for (;;) {
         // Outside a tag marker, only the byte sought and an 'I' (which may start a marker)
         // need a look; every other byte passes in one search of the block.
-        if (id3Match_ == 0) {
+        if (id3Match_ == 0 && bufferUsed_ < buffer_.size()) {
             const std::uint8_t* from = buffer_.data() + bufferUsed_;
             const std::size_t left = buffer_.size() - bufferUsed_;
             const void* hit = std::memchr(from, value, left);
