@@ -3,6 +3,7 @@
 // them, and the samples are rounded to 16 bits here. libavcodec leaves tags and info frames
 // to a demuxer, so this driver skips leading ID3v2 tags and the LAME/Xing info frame itself
 // and cuts the encoder delay and padding that the info frame announces, as libmpg123 does.
+// A free-format stream, which the parser cannot cut, is cut by FreeFormatSplitter.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
