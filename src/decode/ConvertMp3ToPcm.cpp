@@ -1,5 +1,6 @@
 #include "decode/ConvertMp3ToPcm.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,7 +8,9 @@
 
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
+#include "platform/sys/FileRemoval.h"
 #include "platform/sys/NewFile.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -68,6 +71,11 @@ struct Conversion {
     // Large stream buffers: the track goes through in a few hundred calls, not thousands.
     std::vector<char> mp3Buffer, pcmBuffer;
     bool writeFailed = false;  // the PCM file refused a write; the user has been told
+    int writeError = 0;
+    std::uint64_t decoded = 0;         // PCM bytes the codec yielded
+    std::uint64_t written = 0;         // PCM bytes kept in the file
+    std::uint64_t room = MaxPcmBytes;  // bytes the file may still take (whole frames)
+    bool cut = false;
 
     ~Conversion() { release(); }
 
@@ -106,7 +114,10 @@ std::uint32_t MixToMono(std::uint8_t* pcm, std::uint32_t bytes, std::uint32_t ch
     return n;
 }
 
-// Converts what the header holds and writes the PCM it yields. Returns the bytes yielded.
+void WriteFailed(Conversion& c);
+
+// Converts what the header holds and writes the PCM it yields, up to the room the file has
+// left. Returns the bytes yielded.
 std::uint32_t ConvertAndWrite(Conversion& c, const codec::WAVEFORMATEX& destination, bool mixToMono,
                               std::uint32_t flags) {
     c.header.cbDstLengthUsed = 0;
@@ -115,19 +126,42 @@ std::uint32_t ConvertAndWrite(Conversion& c, const codec::WAVEFORMATEX& destinat
     std::uint32_t n = used;
     if (mixToMono && destination.nChannels > 1)
         n = MixToMono(c.destination, n, destination.nChannels);
-    // A full disk refuses every chunk that follows: say so once, not once per 522 bytes.
-    if (n > 0 && std::fwrite(c.destination, 1, n, c.pcm) < n && !c.writeFailed) {
-        c.writeFailed = true;
-        ShowError("VA_RU3: Can't write to output file\n");
+    c.decoded += n;
+    if (n > c.room) {
+        // Past what the player can count: the track ends at the last whole frame that fits.
+        n = c.room;
+        c.cut = true;
     }
+    c.room -= n;
+    const std::size_t put = n > 0 ? std::fwrite(c.destination, 1, n, c.pcm) : 0;
+    c.written += put;
+    // A full disk refuses every chunk that follows: say so once, not once per 522 bytes.
+    if (put < n) WriteFailed(c);
     return used;
+}
+
+void WriteFailed(Conversion& c) {
+    if (c.writeFailed) return;
+    c.writeFailed = true;
+    c.writeError = errno;
+    ShowError("VA_RU3: Can't write to output file\n");
+}
+
+// "H:MM:SS" of a PCM length.
+std::string PlayingTime(std::uint64_t bytes, std::uint32_t frameBytes, std::uint32_t sampleRate) {
+    const std::uint64_t seconds = bytes / frameBytes / sampleRate;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02u:%02u",
+                  static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+    return text;
 }
 
 }  // namespace
 
 bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, CodecDriverId driverId,
                      Mp3FrameInfo& info, bool mixToMono, ConversionProgressCallback progress,
-                     void* progressContext) {
+                     void* progressContext, ConversionReport* report) {
     if (!ScanMp3Header(mp3Path, info)) {
         ShowError("VA_RU3: Cannot open MP3 file.");
         return false;
@@ -200,7 +234,7 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     codec::acmStreamPrepareHeader(c.stream, &c.header, 0);
     c.prepared = true;
 
-    c.mp3 = std::fopen(mp3Path.c_str(), "rb");
+    c.mp3 = sys::OpenRegularFile(mp3Path);
     if (c.mp3 == nullptr) {
         ShowError("VA_RU3: Can't open MP3 file!\n");
         return false;
@@ -219,6 +253,9 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     }
     c.pcmBuffer.resize(StreamBufferBytes);
     std::setvbuf(c.pcm, c.pcmBuffer.data(), _IOFBF, c.pcmBuffer.size());
+    const std::uint32_t keptFrameBytes =
+        mixToMono && destination.nChannels > 1 ? 2u : destination.nBlockAlign;
+    c.room = MaxPcmBytes / keptFrameBytes * keptFrameBytes;
 
     // Every byte of the file goes to the codec, the last short chunk included, so that the
     // PCM holds the whole track and the progress reaches 1.
@@ -233,16 +270,37 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
         }
         c.header.cbSrcLength = static_cast<std::uint32_t>(got);
         ConvertAndWrite(c, destination, mixToMono, codec::ACM_STREAMCONVERTF_BLOCKALIGN);
-        if (got < ConversionChunkBytes) break;
+        if (got < ConversionChunkBytes || c.cut) break;
     }
     // Then what the decoder still holds, as long as it hands out any.
     c.header.cbSrcLength = 0;
-    while (ConvertAndWrite(c, destination, mixToMono,
-                           codec::ACM_STREAMCONVERTF_BLOCKALIGN | codec::ACM_STREAMCONVERTF_END) >
-           0) {
+    while (!c.cut && ConvertAndWrite(c, destination, mixToMono,
+                                     codec::ACM_STREAMCONVERTF_BLOCKALIGN |
+                                         codec::ACM_STREAMCONVERTF_END) > 0) {
     }
+    // What the stream buffer still holds reaches the disk here, or fails to.
+    if (std::fflush(c.pcm) != 0) WriteFailed(c);
+    const bool noSound = c.decoded == 0;
 
     c.release();
+    if (noSound) {
+        // Not one frame decoded at the header's rate (there are none, or a false header in
+        // junk before the track names another rate): an empty record would play nothing.
+        sys::RemoveFile(pcmPath);
+        ShowError("VA_RU3: No sound could be decoded from this file.\n");
+        return false;
+    }
+    if (c.cut) {
+        const std::string text = "VA_RU3: The track is too long to play whole; it was cut at " +
+                                 PlayingTime(c.written, keptFrameBytes, info.sampleRate) + ".\n";
+        ShowError(text.c_str());
+    }
+    if (report != nullptr) {
+        report->pcmBytes = c.written;
+        report->cut = c.cut;
+        report->writeFailed = c.writeFailed;
+        report->writeError = c.writeError;
+    }
     if (mixToMono && destination.nChannels > 1) info.channels = 1;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "decode/LoadTrack.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "app/ControlIds.h"
 #include "app/ControlSetup.h"
@@ -10,6 +12,7 @@
 #include "deck/RecordImage.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "decode/ReversedFile.h"
+#include "platform/sys/DebugOutput.h"
 #include "platform/sys/FileRemoval.h"
 #include "platform/ui/Dialog.h"
 
@@ -34,6 +37,20 @@ std::string TrackName(const std::string& path) {
 
 void CantWrite(ui::Dialog& dialog) {
     dialog.messageBox("Error", "Can't write to output file\n", ui::IconError);
+}
+
+// A temporary file could not be written whole (the disk is full, say): the user is told, the
+// debug output says where and why, and the load ends as a failed one, with no half track left
+// for the deck to open.
+bool FailWrite(ui::Dialog& dialog, int reason) {
+    CantWrite(dialog);
+    const std::string folder = std::filesystem::path(forwardTempPath).parent_path().string();
+    const std::string line = "Can't write the track's temporary files in " + folder + ": " +
+                             (reason != 0 ? std::strerror(reason) : "unknown reason") + "\n";
+    sys::OutputDebugText(line.c_str());
+    sys::RemoveFile(forwardTempPath);
+    sys::RemoveFile(reversedTempPath);
+    return false;
 }
 
 }  // namespace
@@ -66,10 +83,13 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
     const CodecDriverId driverId = selected >= 0 ? dialog.itemData(IDC_CODEC, selected) : 0;
 
     Mp3FrameInfo info;
+    ConversionReport conversion;
     if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, driverId, info, mixToMono,
-                         ShowConversionProgress, &dialog)) {
+                         ShowConversionProgress, &dialog, &conversion)) {
         return false;
     }
+    // The converter has shown its own box; a forward file short of the track is no track.
+    if (conversion.writeFailed) return FailWrite(dialog, conversion.writeError);
 
     const ReversalResult reversal = WriteReversedFile(
         forwardTempPath, reversedTempPath, info.channels * 2,
@@ -77,14 +97,10 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
             const double share = static_cast<double>(reversedBytes) / length;
             dialog.setProgressPosition(IDC_PROGRESS, static_cast<int>(100.0 + 90.0 * share));
         });
-    if (!reversal.opened) {
-        // Without a reversed file there is no deck to open: give up cleanly.
-        CantWrite(dialog);
-        sys::RemoveFile(forwardTempPath);
-        sys::RemoveFile(reversedTempPath);
-        return false;
-    }
-    if (reversal.written != reversal.length) CantWrite(dialog);
+    // Without a whole reversed file there is no deck to open: a shorter one would play silence
+    // or start backwards play mid-track.
+    if (!reversal.opened || reversal.written != reversal.length)
+        return FailWrite(dialog, reversal.error);
 
     recordBitmap.reset();
     recordBitmap = BuildRecordImage(forwardTempPath, dialog);

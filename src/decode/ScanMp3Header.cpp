@@ -54,6 +54,10 @@ bool FindSync(Mp3BitReader& reader) {
     std::uint32_t run = 0;
     for (;;) {
         const bool aligned = reader.bitCount() % 8 == 0;
+        // A run starts only at a byte boundary, and only a byte of eight ones can carry it to
+        // the next byte: every other byte met there with no run going ends with no run, so
+        // those bytes are stepped over whole.
+        if (aligned && run == 0 && !reader.skipToByte(0xFF)) return false;
         const int bit = reader.readBit();
         if (bit < 0) return false;
         if (bit == 1) {

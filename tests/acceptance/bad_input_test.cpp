@@ -1,5 +1,7 @@
 // Bad input through whole sessions: files that are no MP3 get the converter's message and the
 // program goes on; odd names load cleanly; a bad script runs nothing.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +34,7 @@ TEST_F(BadInputTest, EachBadFileGetsItsMessageAndTheDeckGoesOn) {
     CopyPrefix(Fixture("stereo44-cbr128.mp3"), files / "cut short.mp3", 20000);
     const std::string odd = "my 'best' s\xc3\xb3ng \xc3\xbcn\xc3\xaf #1";  // UTF-8
     fs::copy_file(Fixture("stereo44-cbr128.mp3"), files / (odd + ".mp3"));
+    ASSERT_EQ(::mkfifo((files / "pipe.mp3").c_str(), 0600), 0);
 
     struct Case {
         std::string path;
@@ -41,6 +44,9 @@ TEST_F(BadInputTest, EachBadFileGetsItsMessageAndTheDeckGoesOn) {
         {(files / "folder.mp3").string(), "VA_RU3: Cannot open MP3 file.", nullptr},
         {(files / "missing.mp3").string(), "VA_RU3: Cannot open MP3 file.", nullptr},
         {(files / "empty.mp3").string(), "VA_RU3: Cannot open MP3 file.", nullptr},
+        // A device that never ends and a FIFO that nobody writes: refused without a read.
+        {"/dev/zero", "VA_RU3: Cannot open MP3 file.", nullptr},
+        {(files / "pipe.mp3").string(), "VA_RU3: Cannot open MP3 file.", nullptr},
         // The scanner finds a false frame sync in these bytes; what it reads there decides.
         {(files / "picture.mp3").string(), "VA_RU3: File is not layer 3.\n", nullptr},
         {(files / "tone.mp3").string(), "VA_RU3: File is not layer 3.\n", nullptr},
@@ -48,7 +54,7 @@ TEST_F(BadInputTest, EachBadFileGetsItsMessageAndTheDeckGoesOn) {
         {(files / (odd + ".mp3")).string(), nullptr, nullptr},
     };
     const std::string oddTitle = "REZO77 - " + odd;
-    cases[6].title = oddTitle.c_str();
+    cases[std::size(cases) - 1].title = oddTitle.c_str();
 
     std::string script = LoadLines(Fixture("stereo44-cbr128.mp3")) + "wait 0.1\n";
     for (const Case& c : cases) script += "drop " + Quoted(c.path) + "\nwait 0.1\n";

@@ -9,6 +9,7 @@
 
 #include "DecodeTestSupport.h"
 #include "FakeDriver.h"
+#include "FileSizeLimit.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
@@ -218,6 +219,7 @@ TEST(ConvertMp3ToPcm, HandsTheCodecEveryByteIn522ByteChunksThenEndsTheStream) {
 
 TEST(ConvertMp3ToPcm, ReleasesEverythingInOrderAfterAConversion) {
     FakeDrivers fakes({FakeDriver("fake", codec::ACMDRIVERDETAILS_SUPPORTF_CODEC, FakeMp3Tags)});
+    fakes.script.pcmPerChunk = {1, 2};
     for (CodecDriverId driver : {CodecDriverId{1}, CodecDriverId{0}}) {
         const Result r = ConvertBytes(Mp3Bytes(600), driver);
         ASSERT_TRUE(r.ok);
@@ -229,6 +231,35 @@ TEST(ConvertMp3ToPcm, ReleasesEverythingInOrderAfterAConversion) {
             calls.push_back("acmDriverClose");
         }
         EXPECT_EQ(r.calls, calls) << "driver " << driver;
+    }
+}
+
+// A file that decodes to nothing would load as a silent record of no length: it is refused
+// once the stream is let go, and its empty PCM file goes too.
+TEST(ConvertMp3ToPcm, AFileThatYieldsNoSoundIsRefused) {
+    FakeDrivers fakes({FakeDriver("fake", codec::ACMDRIVERDETAILS_SUPPORTF_CODEC, FakeMp3Tags)});
+    const Result r = ConvertBytes(Mp3Bytes(1200), 1);
+    EXPECT_FALSE(r.ok);
+    ExpectOneBox(r, "VA_RU3: No sound could be decoded from this file.\n");
+    EXPECT_FALSE(r.pcmExists);
+    EXPECT_EQ(r.calls.back(), "acmDriverClose");
+    EXPECT_EQ(fakes.script.finishCalls, 1);
+}
+
+// Real files: the same refusal on both drivers for junk whose false frame header names a rate
+// the track does not have (so every real frame is dropped); a track too short for one frame.
+TEST(ConvertMp3ToPcm, BothDriversRefuseWhatYieldsNoSound) {
+    ScratchFolder folder;
+    const Bytes track = ReadBytes(Fixture("stereo44-cbr128.mp3"));
+    WriteBytes(folder.file("one-header.mp3"), Bytes(track.begin(), track.begin() + 300));
+    for (const char* driver : {"mpg123", "FFmpeg"}) {
+        for (const std::string& path :
+             {Fixture("stereo44-false-sync.mp3"), folder.file("one-header.mp3")}) {
+            const Result r = Convert(path, DriverNamed(driver));
+            EXPECT_FALSE(r.ok) << path << " on " << driver;
+            ExpectOneBox(r, "VA_RU3: No sound could be decoded from this file.\n");
+            EXPECT_FALSE(r.pcmExists);
+        }
     }
 }
 
@@ -267,27 +298,6 @@ TEST(ConvertMp3ToPcm, AveragesTwoChannelsIntoOneWhenAsked) {
         EXPECT_EQ(r.info.channels, c.channels) << c.what;
     }
 }
-
-// Lets files of this process grow to `bytes` and no further while it lives: a write past the
-// limit comes back short (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(ConvertMp3ToPcm, AShortWriteIsShownAndTheConversionGoesOn) {
     ScratchFolder folder;

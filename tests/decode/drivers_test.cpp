@@ -21,9 +21,18 @@ struct Track {
 };
 
 const Track Tracks[] = {
-    {"stereo44-cbr128.mp3", 44100, 2, 132300}, {"stereo48-vbr.mp3", 48000, 2, 96000},
-    {"mono32-cbr64.mp3", 32000, 1, 96000},     {"mono44-vbr-id3.mp3", 44100, 1, 88200},
+    {"stereo44-cbr128.mp3", 44100, 2, 132300},
+    {"stereo48-vbr.mp3", 48000, 2, 96000},
+    {"mono32-cbr64.mp3", 32000, 1, 96000},
+    {"mono44-vbr-id3.mp3", 44100, 1, 88200},
     {"stereo44-noxing-id3.mp3", 44100, 2, 0},
+    // The same 3 s around what once parted the decoders: CRC-protected frames, bytes between
+    // the tag and the first frame, junk before it, a RIFF/WAVE wrapping, free format.
+    {"stereo44-crc.mp3", 44100, 2, 132300},
+    {"stereo44-tag-gap.mp3", 44100, 2, 132300},
+    {"stereo44-junk.mp3", 44100, 2, 132300},
+    {"stereo44-riff.wav", 44100, 2, 132300},
+    {"stereo44-free.mp3", 44100, 2, 132300},
 };
 
 std::vector<std::int16_t> Decode(const Track& track, CodecDriverId driver,

@@ -100,9 +100,9 @@ std::vector<Hostile> HostileFiles() {
 }
 
 TEST(HostileFiles, EndInAMessageOrAWholeFrameDecodeOnEveryDriver) {
-    const std::set<std::string> messages = {"VA_RU3: Cannot open MP3 file.",
-                                            "VA_RU3: File is not version 1.\n",
-                                            "VA_RU3: File is not layer 3.\n"};
+    const std::set<std::string> messages = {
+        "VA_RU3: Cannot open MP3 file.", "VA_RU3: File is not version 1.\n",
+        "VA_RU3: File is not layer 3.\n", "VA_RU3: No sound could be decoded from this file.\n"};
     const std::vector<CodecDriverId> drivers = {0, DriverNamed("mpg123"), DriverNamed("FFmpeg")};
     ScratchFolder folder;
     const std::string mp3 = folder.file("hostile.mp3");
@@ -132,6 +132,7 @@ TEST(HostileFiles, EndInAMessageOrAWholeFrameDecodeOnEveryDriver) {
 // Damage keeps what is sound: the drivers decode the frames around it.
 TEST(HostileFiles, JunkBetweenFramesAndCutsKeepTheSoundFrames) {
     const Bytes stereo = ReadBytes(Fixture("stereo44-cbr128.mp3"));
+    const Bytes free = ReadBytes(Fixture("stereo44-free.mp3"));
     const std::size_t whole = 132300 * 2;
     struct Case {
         const char* what;
@@ -143,6 +144,11 @@ TEST(HostileFiles, JunkBetweenFramesAndCutsKeepTheSoundFrames) {
          Join({Cut(stereo, 20000), Random(3000, 7), Bytes(stereo.begin() + 20000, stereo.end())}),
          whole * 9 / 10},
         {"cut in half", Cut(stereo, stereo.size() / 2), whole * 4 / 10},
+        // Free format: after the junk the frames are found again at their learnt length.
+        {"free format, 3000 junk bytes after 20000",
+         Join({Cut(free, 20000), Random(3000, 8), Bytes(free.begin() + 20000, free.end())}),
+         whole * 9 / 10},
+        {"free format cut in half", Cut(free, free.size() / 2), whole * 4 / 10},
     };
     ScratchFolder folder;
     sys::DebugCapture debug;

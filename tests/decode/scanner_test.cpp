@@ -1,6 +1,10 @@
 // The MP3 header scanner: where the first frame header is found (past ID3v2 tags, on byte
 // boundaries only), what the record and the debug lines say, and how it fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "DecodeTestSupport.h"
 #include "decode/Mp3BitReader.h"
@@ -358,3 +362,117 @@ TEST(ScanMp3Header, TheTablesHoldTheStandardRates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sync search read bit by bit, the way the reader hands bits out: a reference for the
+// scanner, which steps over whole bytes. The header's byte offset, or -1.
+long ReferenceHeaderOffset(const std::string& path) {
+    Mp3BitReader reader;
+    if (!reader.open(path)) return -1;
+    std::uint32_t run = 0;
+    for (;;) {
+        const bool aligned = reader.bitCount() % 8 == 0;
+        const int bit = reader.readBit();
+        if (bit < 0) return -1;
+        if (bit == 1 && (aligned || run > 0)) {
+            if (++run == 12) break;
+        } else if (bit == 0) {
+            if (run >= 11) break;
+            run = 0;
+        }
+    }
+    // The 20 header bits must be there too.
+    for (int i = 0; i < 20; ++i)
+        if (reader.readBit() < 0) return -1;
+    return static_cast<long>((reader.bitCount() - 32) / 8);
+}
+
+long ScannedOffset(const Scan& scan) {
+    const std::string key = "Header found at ";
+    const std::size_t at = scan.debug.find(key);
+    if (!scan.found || at == std::string::npos) return -1;
+    return std::stol(scan.debug.substr(at + key.size()));
+}
+
+}  // namespace
+
+// Random bytes rich in the values that matter (FF, E0..FF, "ID3" with small tags): the
+// scanner finds the same header as a search bit by bit, or none where it finds none.
+TEST(ScanMp3Header, StepsOverBytesExactlyAsTheBitSearchWould) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const std::uint8_t common[] = {0xFF, 0xFF, 0xE0, 0xEF, 0xF0, 0xDF, 0x7F, 'I', 'D', '3', 0};
+    ScratchFolder folder;
+    const std::string path = folder.file("random.mp3");
+    for (int round = 0; round < 400; ++round) {
+        Bytes bytes;
+        const std::size_t size = 1 + next() % 300;
+        while (bytes.size() < size) {
+            const unsigned pick = next() % 16;
+            if (pick < std::size(common)) {
+                bytes.push_back(common[pick]);
+            } else if (pick == 15) {
+                // A tag of up to 40 bytes, its size sometimes reaching past the end.
+                const Bytes tag = {'I', 'D', '3', 4, 0,
+                                   0,   0,   0,   0, static_cast<std::uint8_t>(next() % 40)};
+                bytes.insert(bytes.end(), tag.begin(), tag.end());
+            } else {
+                bytes.push_back(static_cast<std::uint8_t>(next()));
+            }
+        }
+        WriteBytes(path, bytes);
+        const long expected = ReferenceHeaderOffset(path);
+        Scan scan;
+        sys::DebugCapture debug;
+        scan.found = ScanMp3Header(path, scan.info);
+        scan.debug = debug.text();
+        EXPECT_EQ(ScannedOffset(scan), expected) << "round " << round;
+    }
+}
+
+// Only a regular file is read: a device that never ends, a FIFO that nobody writes (its open
+// would wait for a writer) and a directory are refused at once.
+TEST(ScanMp3Header, RefusesWhatIsNoRegularFileWithoutReadingIt) {
+    ScratchFolder folder;
+    const std::string fifo = folder.file("pipe.mp3");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.file("folder.mp3"));
+    for (const std::string& path :
+         {std::string("/dev/zero"), std::string("/dev/urandom"), fifo, folder.file("folder.mp3")}) {
+        sys::DebugCapture debug;
+        Mp3FrameInfo info;
+        EXPECT_FALSE(ScanMp3Header(path, info)) << path;
+        EXPECT_EQ(debug.text(), "Can't open MP3 file!\n") << path;
+    }
+}
+
+// A long file of zeros is searched to its end and refused; a header behind them is found.
+TEST(ScanMp3Header, SearchesALongStretchOfZerosToTheHeaderBehindIt) {
+    ScratchFolder folder;
+    const std::string path = folder.file("zeros.mp3");
+    const std::size_t zeros = 40u << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(zeros));
+        out.put(0);
+    }
+    sys::DebugCapture debug;
+    Mp3FrameInfo info;
+    EXPECT_FALSE(ScanMp3Header(path, info));
+    EXPECT_EQ(debug.text(), "Can't find MP3 header!\n");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in);
+        out.seekp(static_cast<std::streamoff>(zeros));
+        const char header[] = {'\xFF', '\xFB', '\x90', '\x64'};
+        out.write(header, 4);
+    }
+    debug.clear();
+    ASSERT_TRUE(ScanMp3Header(path, info));
+    EXPECT_NE(debug.text().find("Header found at " + std::to_string(zeros) + " bytes.\n"),
+              std::string::npos);
+    EXPECT_EQ(info.bitRate, 128000u);
+}

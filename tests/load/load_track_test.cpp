@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,8 +10,10 @@
 #include "app/MainDialogFixture.h"
 #include "app/TempPaths.h"
 #include "deck/RecordImage.h"
+#include "decode/FileSizeLimit.h"
 #include "decode/LoadTrack.h"
 #include "decode/ReversedFile.h"
+#include "platform/sys/DebugOutput.h"
 
 using namespace testing_rezo77;
 namespace fs = std::filesystem;
@@ -123,6 +126,8 @@ TEST(LoadTrack, AFailedLoadSaysWhyAndLeavesNoFiles) {
         {Fixture("missing.mp3"), "VA_RU3: Cannot open MP3 file."},
         {Fixture("mpeg2-mono22.mp3"), "VA_RU3: File is not version 1.\n"},
         {Fixture("layer2-stereo44.mp3"), "VA_RU3: File is not layer 3.\n"},
+        // A false 48 kHz header in junk before a 44.1 kHz track: no frame at that rate.
+        {Fixture("stereo44-false-sync.mp3"), "VA_RU3: No sound could be decoded from this file.\n"},
     };
     for (const Case& c : cases) {
         LoadFixture f;
@@ -223,4 +228,68 @@ TEST(LoadTrack, ACloseInsideALoadWaitsForTheLoadToEnd) {
     EXPECT_TRUE(f.dialog.quitPosted());  // then the shut-down ran
     EXPECT_EQ(f.dialog.timers().count(0), 0u);
     EXPECT_FALSE(fs::exists(forwardTempPath));
+}
+
+// A full disk in TEMP (here: a file size limit) while the track is converted: the two boxes,
+// the converter's and the load's, then the load fails as any failed load does, with no file
+// left, no title, the lists still free and no half track in the deck. The debug output says
+// where and why.
+TEST(LoadTrack, AWriteFailureFailsTheLoadAndSaysWhereAndWhy) {
+    LoadFixture f;
+    sys::DebugCapture debug;
+    {
+        decodetest::FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(f.drop(Fixture("stereo44-cbr128.mp3")));
+    }
+    const auto& boxes = f.sim.messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "ZurozodOVADI");
+    EXPECT_EQ(boxes[0].text, "VA_RU3: Can't write to output file\n");
+    EXPECT_EQ(boxes[1].caption, "Error");
+    EXPECT_EQ(boxes[1].text, "Can't write to output file\n");
+    EXPECT_FALSE(fs::exists(forwardTempPath));
+    EXPECT_FALSE(fs::exists(reversedTempPath));
+    EXPECT_EQ(f.dialog.title(), "REZO77");
+    EXPECT_FALSE(deckPlayer.isStarted());
+    EXPECT_EQ(deckPlayer.lengthSeconds(), 0.0);
+    for (int id : {IDC_DEVICE, IDC_CODEC, IDC_STEREO, IDC_LEFT, IDC_RIGHT})
+        EXPECT_TRUE(f.dialog.control(id).enabled) << id;
+    const std::string folder = fs::path(forwardTempPath).parent_path().string();
+    EXPECT_NE(debug.text().find("in " + folder + ": File too large\n"), std::string::npos)
+        << debug.text();
+    // With room again, the same track loads.
+    EXPECT_TRUE(f.drop(Fixture("stereo44-cbr128.mp3")));
+}
+
+TEST(ReversedFile, AWriteFailureIsCountedWithItsReason) {
+    TestFolder folder;
+    const std::string forward = (folder.path() / "f").string();
+    std::ofstream(forward, std::ios::binary) << std::string(200000, 'x');
+    ReversalResult r;
+    {
+        decodetest::FileSizeLimit limit(100000);
+        r = WriteReversedFile(forward, (folder.path() / "r").string(), 4, {});
+    }
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.length, 200000u);
+    EXPECT_LT(r.written, r.length);
+    EXPECT_EQ(r.error, EFBIG);
+}
+
+// Only whole frames within 32-bit byte positions count: a part frame at the end is no part of
+// the track, and the reversed file mirrors exactly what is kept.
+TEST(ReversedFile, LeavesOutAPartFrameAtTheEnd) {
+    TestFolder folder;
+    const std::string forward = (folder.path() / "f").string();
+    const std::string reversed = (folder.path() / "r").string();
+    std::vector<unsigned char> data(10003);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 13);
+    std::ofstream(forward, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
+    const ReversalResult r = WriteReversedFile(forward, reversed, 4, {});
+    EXPECT_EQ(r.length, 10000u);
+    EXPECT_EQ(r.written, 10000u);
+    data.resize(10000);
+    EXPECT_EQ(ReadAll(reversed), Reversed(data, 4));
 }

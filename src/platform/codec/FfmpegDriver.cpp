@@ -3,6 +3,7 @@
 // them, and the samples are rounded to 16 bits here. libavcodec leaves tags and info frames
 // to a demuxer, so this driver skips leading ID3v2 tags and the LAME/Xing info frame itself
 // and cuts the encoder delay and padding that the info frame announces, as libmpg123 does.
+// A free-format stream, which the parser cannot cut, is cut by FreeFormatSplitter.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
@@ -13,6 +14,7 @@ extern "C" {
 
 #include "platform/codec/CodecDriver.h"
 #include "platform/codec/CodecManager.h"
+#include "platform/codec/FreeFormatSplitter.h"
 #include "platform/codec/LeadingTagSkipper.h"
 #include "platform/codec/PcmFrames.h"
 #include "platform/codec/XingHeader.h"
@@ -20,6 +22,22 @@ extern "C" {
 namespace codec {
 
 namespace {
+
+// Bytes waited for before the stream's first frame is judged (the parser takes it from there).
+constexpr std::size_t MaxHeldBytes = 256 * 1024;
+// The bit-rate index of the longest frames (320 kbit/s in MPEG-1, 160 in MPEG-2).
+constexpr std::uint8_t LongestBitRateIndex = 14;
+
+// Where the Layer III frame that ends the packet data[0, size) starts: the first offset whose
+// header's frame length reaches exactly to the end; 0 when none does (the packet is one frame,
+// or its length is not in its header).
+std::size_t FrameStart(const std::uint8_t* data, std::size_t size) {
+    if (size >= 4 && Layer3FrameBytes(data) == size) return 0;
+    for (std::size_t at = 1; at + 4 <= size; ++at) {
+        if (data[at] == 0xFF && Layer3FrameBytes(data + at) == size - at) return at;
+    }
+    return 0;
+}
 
 class FfmpegDecoder final : public DriverDecoder {
   public:
@@ -38,13 +56,20 @@ class FfmpegDecoder final : public DriverDecoder {
                 std::vector<std::int16_t>& pcm) override {
         bytes_.clear();
         tags_.take(data, size, bytes_);
-        parse(pcm);
+        route(false, pcm);
     }
 
     void finish(std::vector<std::int16_t>& pcm) override {
         bytes_.clear();
         tags_.finish(bytes_);
-        parse(pcm);
+        route(true, pcm);
+        if (framing_ == Framing::FreeFormat) {
+            free_.finish([this, &pcm](const std::uint8_t* frame, std::size_t size) {
+                takeFrame(frame, size, pcm);
+            });
+            if (avcodec_send_packet(context_, nullptr) == 0) receive(pcm);
+            return;
+        }
         // An empty call hands out the frame the parser still holds.
         std::uint8_t* frameData = nullptr;
         int frameSize = 0;
@@ -59,6 +84,34 @@ class FfmpegDecoder final : public DriverDecoder {
     }
 
   private:
+    // libavcodec's parser and decoder know no free format (the frame length is not in the
+    // header); such a stream is cut into frames here instead, each handed to the decoder with
+    // a header that names a bit rate long enough to hold it. Until the first frame tells which
+    // kind of stream this is, the bytes wait in held_.
+    enum class Framing { Undecided, Parser, FreeFormat };
+
+    void route(bool atEnd, std::vector<std::int16_t>& pcm) {
+        if (framing_ == Framing::Undecided) {
+            held_.insert(held_.end(), bytes_.begin(), bytes_.end());
+            using Verdict = FreeFormatSplitter::Verdict;
+            const Verdict verdict =
+                FreeFormatSplitter::FirstFrameKind(held_.data(), held_.size(), atEnd);
+            if (verdict == Verdict::NeedMore && held_.size() < MaxHeldBytes) return;
+            framing_ = verdict == Verdict::FreeFormat ? Framing::FreeFormat : Framing::Parser;
+            bytes_.swap(held_);
+            held_.clear();
+            held_.shrink_to_fit();
+        }
+        if (framing_ == Framing::FreeFormat) {
+            free_.take(bytes_.data(), bytes_.size(),
+                       [this, &pcm](const std::uint8_t* frame, std::size_t size) {
+                           takeFrame(frame, size, pcm);
+                       });
+        } else {
+            parse(pcm);
+        }
+    }
+
     // Feeds bytes_ to the parser and decodes every frame it completes.
     void parse(std::vector<std::int16_t>& pcm) {
         const std::size_t size = bytes_.size();
@@ -83,6 +136,14 @@ class FfmpegDecoder final : public DriverDecoder {
     }
 
     void takeFrame(const std::uint8_t* data, std::size_t size, std::vector<std::int16_t>& pcm) {
+        // The parser's first packet runs from the last boundary it knew (the start of the
+        // stream) to the end of the first frame: junk before that frame (bytes after a tag, a
+        // RIFF header) would hide the frame's header from the decoder and from the info frame
+        // check. The frame is the tail of the packet that a header's own length spans.
+        // (Free-format frames come whole from the splitter, and their length is in no header.)
+        const std::size_t start = framing_ == Framing::FreeFormat ? 0 : FrameStart(data, size);
+        data += start;
+        size -= start;
         if (!firstFrameSeen_) {
             firstFrameSeen_ = true;
             XingHeader info;
@@ -98,6 +159,8 @@ class FfmpegDecoder final : public DriverDecoder {
         }
         if (av_new_packet(packet_, static_cast<int>(size)) != 0) return;
         std::copy(data, data + size, packet_->data);
+        // The decoder takes a packet shorter than its header's length as the whole frame.
+        if (framing_ == Framing::FreeFormat) packet_->data[2] |= LongestBitRateIndex << 4;
         int sent = avcodec_send_packet(context_, packet_);
         av_packet_unref(packet_);
         if (sent == 0) receive(pcm);
@@ -144,6 +207,9 @@ class FfmpegDecoder final : public DriverDecoder {
     PcmShape shape_;
     LeadingTagSkipper tags_;
     std::vector<std::uint8_t> bytes_;
+    Framing framing_ = Framing::Undecided;
+    std::vector<std::uint8_t> held_;
+    FreeFormatSplitter free_;
     bool firstFrameSeen_ = false;
     // Sample positions per channel, counted over the decoded audio frames.
     std::uint64_t position_ = 0;

@@ -3,7 +3,6 @@
 // LAME/Xing info frame announces (gapless decoding).
 #include <mpg123.h>
 
-
 #include "platform/codec/CodecDriver.h"
 #include "platform/codec/CodecManager.h"
 #include "platform/codec/PcmFrames.h"

@@ -39,13 +39,21 @@ bool ParseXingHeader(const std::uint8_t* data, std::size_t size, XingHeader& hea
     const bool mpeg1 = ((data[1] >> 3) & 3) == 3;
     const bool crc = (data[1] & 1) == 0;
     const bool mono = (data[3] >> 6) == 3;
-    // The tag sits where the side information of an audio frame would start its main data.
-    std::size_t at = 4 + (crc ? 2 : 0) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
-    if (at + 8 > size) return false;
-    const std::uint32_t id = BigEndian32(data + at);
-    if (id != BigEndian32(reinterpret_cast<const std::uint8_t*>("Xing")) &&
-        id != BigEndian32(reinterpret_cast<const std::uint8_t*>("Info")))
-        return false;
+    // The tag sits where the side information of an audio frame would end. LAME counts the
+    // side information without the CRC even in a CRC-protected frame, so the tag then stands
+    // two bytes before that end; other encoders may count the CRC: both places are looked at.
+    const std::size_t sideEnd = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    const auto isTag = [data, size](std::size_t at) {
+        if (at + 8 > size) return false;
+        const std::uint32_t id = BigEndian32(data + at);
+        return id == BigEndian32(reinterpret_cast<const std::uint8_t*>("Xing")) ||
+               id == BigEndian32(reinterpret_cast<const std::uint8_t*>("Info"));
+    };
+    std::size_t at = sideEnd;
+    if (!isTag(at)) {
+        if (!crc || !isTag(sideEnd + 2)) return false;
+        at = sideEnd + 2;
+    }
     XingHeader parsed;
     const std::uint32_t flags = BigEndian32(data + at + 4);
     at += 8;

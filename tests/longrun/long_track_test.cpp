@@ -1,0 +1,82 @@
+// A track longer than the player's 32-bit byte positions reach (about 6 h 45 min of stereo
+// at 44.1 kHz): the conversion keeps the whole frames that fit and says where it cut, and the
+// reversal mirrors exactly what was kept. No 6-hour fixture: a stand-in decoder yields the
+// PCM, and the PCM goes to /dev/null (a device at the path is written as it is); the reversal
+// reads a sparse file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "decode/ConvertMp3ToPcm.h"
+#include "decode/DecodeTestSupport.h"
+#include "decode/FakeDriver.h"
+#include "decode/ReversedFile.h"
+#include "platform/sys/DebugOutput.h"
+
+namespace {
+
+using namespace decodetest;
+
+// A sparse file of `bytes` zeros that starts with the given bytes.
+void SparseFile(const std::string& path, std::uint64_t bytes,
+                const std::vector<std::uint8_t>& head) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes)), 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ::close(fd);
+}
+
+struct LongCase {
+    bool mixToMono;
+    std::uint64_t kept;  // bytes: the last whole frame within 0xFFFFFFFF
+    const char* text;
+};
+
+TEST(LongTrack, TheConversionStopsAtTheLastWholeFrameThePlayerCounts) {
+    const LongCase cases[] = {
+        {false, 0xFFFFFFFCu,
+         "VA_RU3: The track is too long to play whole; it was cut at 6:45:47.\n"},
+        // Averaged to one channel, frames of 2 bytes: twice as long.
+        {true, 0xFFFFFFFEu,
+         "VA_RU3: The track is too long to play whole; it was cut at 13:31:35.\n"},
+    };
+    ScratchFolder folder;
+    const std::string mp3 = folder.file("long.mp3");
+    // Enough 522-byte chunks for 8 GiB of stereo PCM at one destination buffer (26 frames of
+    // 1152 stereo samples) per chunk: 4 GiB once averaged to mono.
+    constexpr std::uint64_t Mp3Bytes = 40u << 20;
+    SparseFile(mp3, Mp3Bytes, {0xFF, 0xFB, 0x90, 0x64});
+    for (const LongCase& c : cases) {
+        FakeDrivers fakes(
+            {FakeDriver("fake", codec::ACMDRIVERDETAILS_SUPPORTF_CODEC, FakeMp3Tags)});
+        fakes.script.pcmPerChunk.assign(26 * 1152 * 2, 1000);
+        MessageBoxRecorder boxes;
+        sys::DebugCapture debug;
+        Mp3FrameInfo info;
+        ConversionReport report;
+        ASSERT_TRUE(
+            ConvertMp3ToPcm(mp3, "/dev/null", 1, info, c.mixToMono, nullptr, nullptr, &report));
+        EXPECT_TRUE(report.cut);
+        EXPECT_FALSE(report.writeFailed);
+        EXPECT_EQ(report.pcmBytes, c.kept);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "ZurozodOVADI");
+        EXPECT_EQ(boxes.boxes[0].text, c.text);
+        // Reading stopped at the cut: the stream was not asked to hand out the rest.
+        EXPECT_LT(fakes.script.chunkSizes.size(), Mp3Bytes / 522);
+        EXPECT_EQ(fakes.script.finishCalls, 0);
+    }
+}
+
+TEST(LongTrack, TheReversalMirrorsOnlyTheWholeFramesThePlayerCounts) {
+    ScratchFolder folder;
+    const std::string forward = folder.file("forward.pcm");
+    SparseFile(forward, (std::uint64_t{1} << 32) + 6, {1, 2, 3, 4});
+    const ReversalResult r = WriteReversedFile(forward, "/dev/null", 4, {});
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.length, 0xFFFFFFFCu);
+    EXPECT_EQ(r.written, r.length);
+}
+
+}  // namespace
