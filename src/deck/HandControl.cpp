@@ -81,7 +81,8 @@ float NeedleDropPosition(float r) {
 
 bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn) {
     Platter& p = platter;
-    if (uiState.leftButtonDown) {
+    // A click shorter than a tick is down for the one tick after it.
+    if (uiState.leftButtonDown || dialog.mouseWentDown(true)) {
         if (p.pressPhase < 2) ++p.pressPhase;
     } else {
         p.pressPhase = 0;

@@ -100,6 +100,7 @@ std::vector<std::string> Taps(MainDialogFixture& f, const std::vector<Tick>& tic
         }
         f.dialog.setText(IDC_BPM, "");
         TapTempoTick(f.dialog, t.dtMs);
+        f.dialog.endPoll();  // as the deck timer's message ends
         shown.push_back(f.dialog.text(IDC_BPM));
     }
     return shown;

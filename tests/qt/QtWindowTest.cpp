@@ -211,7 +211,7 @@ TEST(QtWindow, WidgetsFollowTheModel) {
     EXPECT_TRUE(w.messages.size() == 1u);  // nothing of this went back as a message
 }
 
-TEST(QtWindow, PushButtonIsPushedWhileHeldAndClicksWhenReleasedOverIt) {
+TEST(QtWindow, PushButtonIsPushedWhileHeldOverItAndClicksWhenReleasedOverIt) {
     Window w;
     QWidget* start = w.widget(Start);
     auto* button = static_cast<QAbstractButton*>(start);
@@ -220,16 +220,39 @@ TEST(QtWindow, PushButtonIsPushedWhileHeldAndClicksWhenReleasedOverIt) {
     EXPECT_TRUE(button->isDown());
     EXPECT_EQ(w.count(ui::MessageKind::Command), 0);
     EXPECT_EQ(w.count(ui::MessageKind::LButtonDown), 0);  // the button took the press
+    w.dialog.endPoll();
+
+    // Dragged off while held it comes up, and goes down again when the pointer comes back.
+    struct Step {
+        QPoint at;
+        bool pushed;
+    };
+    for (const Step& s : {Step{QPoint(200, 5), false}, Step{QPoint(59, 41), true},
+                          Step{QPoint(60, 5), false}, Step{QPoint(0, 0), true}}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(s.at), start->mapToGlobal(QPointF(s.at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(start, &move);
+        w.dialog.endPoll();
+        EXPECT_EQ(w.dialog.isPushed(Start), s.pushed) << s.at.x() << "," << s.at.y();
+        EXPECT_EQ(button->isDown(), s.pushed);
+        EXPECT_TRUE(w.dialog.isHeld(Start));
+    }
     w.mouse(start, QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_FALSE(w.dialog.isPushed(Start));
+    EXPECT_FALSE(w.dialog.isHeld(Start));
     EXPECT_FALSE(button->isDown());
     EXPECT_EQ(w.count(ui::MessageKind::Command, Start), 1);
 
     // Released away from the button: it comes up without a click.
     w.mouse(start, QEvent::MouseButtonPress, QPoint(5, 5));
     w.mouse(start, QEvent::MouseButtonRelease, QPoint(200, 5));
-    EXPECT_FALSE(w.dialog.isPushed(Start));
+    EXPECT_FALSE(w.dialog.isHeld(Start));
     EXPECT_EQ(w.count(ui::MessageKind::Command, Start), 1);
+    // A moving pointer with no button held changes nothing.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(5, 5), start->mapToGlobal(QPointF(5, 5)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(start, &hover);
+    w.dialog.endPoll();
+    EXPECT_FALSE(w.dialog.isPushed(Start));
 }
 
 TEST(QtWindow, ClicksOnCheckBoxesAndRadiosGoThroughTheModel) {
@@ -325,6 +348,8 @@ TEST(QtWindow, ReservedCombinationIsTakenAndNeverReachesAWidget) {
     EXPECT_EQ(std::count(recorder.keys.begin(), recorder.keys.end(), Qt::Key_Left), 0);
     EXPECT_TRUE(w.dialog.isKeyDown(ui::VkLeft));  // the tick still sees it held
     w.key(QEvent::KeyRelease, Qt::Key_Left);
+    EXPECT_TRUE(w.dialog.isKeyDown(ui::VkLeft));  // until the next poll has seen it
+    w.dialog.endPoll();
     EXPECT_FALSE(w.dialog.isKeyDown(ui::VkLeft));
 
     // A key no combination takes goes on to the widget, and counts as down.
@@ -356,7 +381,7 @@ TEST(QtWindow, LosingActivationLetsGoOfKeysAndHeldButtons) {
     if (w.top()->isActiveWindow()) GTEST_SKIP() << "the platform does not deactivate";
     EXPECT_FALSE(w.dialog.isActive());
     EXPECT_FALSE(w.dialog.isKeyDown(ui::VkSpace));
-    EXPECT_FALSE(w.dialog.isPushed(Start));
+    EXPECT_FALSE(w.dialog.isHeld(Start));
     EXPECT_EQ(w.count(ui::MessageKind::Command, Start), 0);
 }
 
