@@ -213,6 +213,29 @@ TEST(Dialog, WhatWentDownSinceThePollCountsAtItOnce) {
     }
 }
 
+// Ctrl+C tapped while a poll falls between Ctrl going down and C going down: the next poll
+// sees the whole combination, once.
+TEST(Dialog, ACombinationTappedAcrossAPollIsSeenWhole) {
+    Dialog d(SmallTemplate());
+    std::vector<bool> read;
+    d.setProc([&](Dialog& dd, const Message& m) {
+        if (m.kind == MessageKind::Timer) {
+            read.push_back(dd.isKeyDown(ui::VkControl) && dd.isKeyDown('C'));
+        }
+        return true;
+    });
+    d.activate(true);
+    d.setTimer(0, 33);
+    d.keyDown(ui::VkControl);
+    d.fireTimer(0);
+    d.keyDown('C');
+    d.keyUp('C');
+    d.keyUp(ui::VkControl);
+    d.fireTimer(0);
+    d.fireTimer(0);
+    EXPECT_EQ(read, (std::vector<bool>{false, true, false}));
+}
+
 TEST(Dialog, KeysAndTheirLatchesCountAsUpOnceTheFocusGoes) {
     Dialog d(SmallTemplate());
     d.activate(true);

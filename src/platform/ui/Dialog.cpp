@@ -295,6 +295,10 @@ void Dialog::fireTimer(int id) {
 
 void Dialog::endPoll() {
     std::fill(std::begin(keysSincePoll_), std::end(keysSincePoll_), false);
+    // A modifier held at this poll counts at the next one too, even if it comes up before it:
+    // a combination tapped across a poll (Ctrl seen at one, its letter at the next) is seen
+    // whole once.
+    for (int vk : {VkShift, VkControl, VkMenu}) keysSincePoll_[vk] = keys_[vk];
     std::fill(std::begin(mouseSincePoll_), std::end(mouseSincePoll_), false);
     for (auto& [id, c] : controls_) c.pushedSincePoll = false;
     polledModifiers_.reset();

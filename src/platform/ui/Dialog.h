@@ -237,7 +237,8 @@ class Dialog {
     // The tick polls buttons and keys instead of following their messages. So that a click
     // or a key tap shorter than a tick is not lost, a push button, key or mouse button that
     // went down since the last poll counts as down until the end of the next poll, once:
-    // endPoll spends those latches. A held button or key is down at every poll anyway.
+    // endPoll spends those latches. A held button or key is down at every poll anyway; a
+    // modifier (Shift, Ctrl, Alt) held at a poll is down at the next one as well.
     void endPoll();
     // The left or right mouse button went down over a place that lets clicks through since
     // the last poll (it may be up again already).
