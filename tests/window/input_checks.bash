@@ -1,7 +1,8 @@
 # Real X input on the running window, sourced by xvfb_session.sh once the track plays (it sets
 # wid, work and fail). What the deck did is read off screenshots: the platter picture changes
 # from one shot to the next while the record turns, and shows the same picture for the same
-# play and cue positions.
+# play and cue positions. Each look is retried for a few seconds, so a slow machine only waits
+# longer; an input the program missed never shows up, however long it waits.
 
 # Centres of the controls in the window's pixels (dialog units × 1.5 across, × 1.625 down),
 # and boxes: the platter picture above the Start and Pick Up buttons (which light up under the
@@ -20,35 +21,56 @@ differ() {
     awk '{ printf "%d", $1 }'
 }
 same() { [ "$(differ "$@")" -eq 0 ]; }
+# Shoots NAME until its box is like (or, with "not", unlike) the shot REF: up to 3 seconds.
+shows() {
+  local want=like
+  [ "$1" = not ] && { want=unlike; shift; }
+  for _ in $(seq 15); do
+    shot "$1"
+    if same "$@"; then [ $want = like ] && return 0; else [ $want = unlike ] && return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
 # An instant click (down and up at once, as a touchpad tap makes it) at x y of the window.
 tap_at() { xdotool mousemove --window "$wid" $1 click 1; }
-turning() {
-  shot t1; sleep 0.25; shot t2
-  moved=$(differ t1 t2 "$platter_box"); echo "  $moved pixels of the platter changed in 0.25 s"
-  [ "$moved" -gt 0 ]
+# Whether the record turns (on) or stands (off), looked at for up to 3 seconds.
+motor_is() {
+  local state
+  for _ in $(seq 6); do
+    shot t1; sleep 0.3; shot t2
+    if same t1 t2 "$platter_box"; then state=off; else state=on; fi
+    [ "$state" = "$1" ] && return 0
+  done
+  return 1
 }
 
 # The track is 3 seconds long: back to its start (Ctrl+Shift+S clears the cue, Ctrl+C cues),
 # the motor still on.
-xdotool key ctrl+shift+s; sleep 0.1; xdotool key ctrl+c; sleep 0.1
+xdotool key ctrl+shift+s; sleep 0.1; xdotool key ctrl+c
 
 # 1. Clicks and key taps shorter than a tick: each one switches the motor once.
 for step in click key click key click; do
-  if [ "$step" = click ]; then tap_at "$start_at"; else xdotool key space; fi
-  sleep 0.2
-  if turning; then on=yes; else on=no; fi
-  case "$step$on" in clickno|keyyes) ;; *) fail "an instant $step on Start left the motor on=$on" ;; esac
+  if [ "$step" = click ]; then
+    tap_at "$start_at"; want=off
+  else
+    xdotool key ctrl+c; sleep 0.1  # from the start again, the motor still off
+    xdotool key space; want=on
+  fi
+  motor_is $want || fail "an instant $step on Start did not switch the motor $want"
 done
 echo "quick clicks and key taps: each switched the motor"
 
 # A reference: the needle and the cue at the start, the motor off.
-xdotool key ctrl+c; sleep 0.2
+xdotool key ctrl+c; sleep 0.5
 shot start
-# Plays a little, then stops: the needle is off the start.
+# Plays a little, then stops: the needle is off the start. (Space and Start are held for a
+# few ticks here: the checks that use this stand on their own.)
 play_a_little() {
-  xdotool key space; sleep 0.5; tap_at "$start_at"; sleep 0.2
-  shot played
-  ! same played start "$platter_box" || fail "the record did not play"
+  xdotool keydown space; sleep 0.15; xdotool keyup space; sleep 0.4
+  xdotool mousemove --window "$wid" $start_at mousedown 1; sleep 0.15; xdotool mouseup 1
+  motor_is off || fail "the motor did not stop"
+  shows not played start "$platter_box" || fail "the record did not play"
 }
 
 # 5. Shift pressed while another window has the focus, held into the activation: Shift + Set
@@ -58,60 +80,52 @@ root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 xdotool windowfocus --sync "$root"; sleep 0.3
 xdotool keydown shift
 xdotool windowfocus --sync "$wid"; sleep 0.3
-tap_at "$set_cue_at"; sleep 0.2
+tap_at "$set_cue_at"; sleep 0.3
 xdotool keyup shift; sleep 0.1
-tap_at "$cue_at"; sleep 0.3
-shot cued
-same cued start "$platter_box" ||
+tap_at "$cue_at"
+shows cued start "$platter_box" ||
   fail "Shift held from before the activation was not seen: Set Cue set the cue ($(differ cued start "$platter_box") pixels off the start, $(differ cued played "$platter_box") off the cue)"
 echo "Shift held into the activation: Set Cue cleared the cue"
 
 # 1. The needle dropped by an instant click outside the grooves goes to the start.
 for attempt in 1 2; do
   play_a_little
-  tap_at "$pick_up_at"; sleep 0.2
-  tap_at "251 26"; sleep 0.3
-  shot dropped
-  same dropped start "$platter_box" || fail "an instant click did not drop the needle (attempt $attempt)"
+  tap_at "$pick_up_at"; sleep 0.3
+  tap_at "251 26"
+  shows dropped start "$platter_box" || fail "an instant click did not drop the needle (attempt $attempt)"
 done
 echo "instant clicks dropped the needle"
 
 # 4. A push button dragged off while held comes up, and goes down again when the pointer
-# comes back.
-xdotool mousemove --window "$wid" 300 300; sleep 0.2
+# comes back. (A held button keeps a faint hover shade wherever the pointer is: 5% apart is
+# alike.)
+xdotool mousemove --window "$wid" 300 300; sleep 0.3
 shot nudge_up
-xdotool mousemove --window "$wid" $nudge_at mousedown 1; sleep 0.2
-shot nudge_held
-xdotool mousemove --window "$wid" 300 300; sleep 0.2
-shot nudge_off
-xdotool mousemove --window "$wid" $nudge_at; sleep 0.2
-shot nudge_back
-xdotool mouseup 1; sleep 0.1
-# (A held button keeps a faint hover shade wherever the pointer is: 5% apart is alike.)
-! same nudge_held nudge_up "$nudge_box" 5% || fail "Nudge not drawn down while held"
-same nudge_off nudge_up "$nudge_box" 5% || fail "Nudge stayed down with the pointer off it"
-same nudge_back nudge_held "$nudge_box" 5% || fail "Nudge did not go down again with the pointer back"
+xdotool mousemove --window "$wid" $nudge_at mousedown 1
+shows not nudge_held nudge_up "$nudge_box" 5% || fail "Nudge not drawn down while held"
+xdotool mousemove --window "$wid" 300 300
+shows nudge_off nudge_up "$nudge_box" 5% || fail "Nudge stayed down with the pointer off it"
+xdotool mousemove --window "$wid" $nudge_at
+shows nudge_back nudge_held "$nudge_box" 5% || fail "Nudge did not go down again with the pointer back"
+xdotool mouseup 1
 echo "Nudge let go off the pointer and pressed again on its return"
 
 # 2. The wheel moves the pitch slider's thumb the way it turns: up makes the pitch negative
 # (one notch is 3 of 8192 steps: the readout shows -0.00%), and down brings it back.
-xdotool mousemove --window "$wid" $slider_at; sleep 0.2
+xdotool mousemove --window "$wid" $slider_at; sleep 0.3
 shot pitch0
-xdotool click 4; sleep 0.2
-shot pitch_up
-xdotool click 5; sleep 0.2
-shot pitch_back
-! same pitch_up pitch0 "$pitch_text_box" || fail "wheel up left the pitch readout as it was"
-same pitch_back pitch0 "$pitch_text_box" || fail "wheel down did not bring the pitch back"
+xdotool click 4
+shows not pitch_up pitch0 "$pitch_text_box" || fail "wheel up left the pitch readout as it was"
+xdotool click 5
+shows pitch_back pitch0 "$pitch_text_box" || fail "wheel down did not bring the pitch back"
 # PageUp moves the thumb up (towards the top of the slider's picture), PageDown back. The
 # focus comes with a click on the thumb, which leaves it where it is.
-tap_at "$slider_at"; sleep 0.2
+tap_at "$slider_at"; sleep 0.3
 shot slider0
-xdotool key Prior; sleep 0.2
-shot slider_up
-xdotool key Next; sleep 0.2
-shot slider_back
-same slider_back slider0 "$slider_box" || fail "PageDown did not undo PageUp"
+xdotool key Prior
+shows not slider_up slider0 "$slider_box" || fail "PageUp did not move the slider"
+xdotool key Next
+shows slider_back slider0 "$slider_box" || fail "PageDown did not undo PageUp"
 convert "$work/slider0.png" -crop "$slider_box" +repage "$work/c1.png"
 convert "$work/slider_up.png" -crop "$slider_box" +repage "$work/c2.png"
 # The box of what changed spans the old thumb in the middle and the new one: above the
