@@ -10,7 +10,7 @@ TapTempo tapTempo;
 
 bool TapTempoTick(ui::Dialog& dialog, float dtMs) {
     TapTempo& t = tapTempo;
-    t.tapClock = t.tapClock + dtMs * 0.001f;
+    t.tapClock = t.tapClock + dtMs * 0.001;
 
     const bool pressed =
         dialog.isPushed(IDC_BEAT) || (uiState.windowActive && dialog.isKeyDown(ui::VkTab));
@@ -22,9 +22,9 @@ bool TapTempoTick(ui::Dialog& dialog, float dtMs) {
     if (t.tapLatch < 2) ++t.tapLatch;
     if (t.tapLatch != 1) return true;
 
-    const float interval = t.tapClock - t.lastTapTime;
+    const double interval = t.tapClock - t.lastTapTime;
     // A gap of at least twice the previous one, or of more than five seconds, starts anew.
-    if (interval >= 2.0f * t.lastTapInterval || interval > TapResetSeconds) t.tapCount = 0;
+    if (interval >= 2.0 * t.lastTapInterval || interval > TapResetSeconds) t.tapCount = 0;
     t.lastTapInterval = interval;
 
     char text[256];
@@ -32,7 +32,7 @@ bool TapTempoTick(ui::Dialog& dialog, float dtMs) {
         t.tapStartTime = t.tapClock;
         std::snprintf(text, sizeof text, "0.0 bpm ");
     } else {
-        const float bpm = 60.0f / ((t.tapClock - t.tapStartTime) / t.tapCount);
+        const double bpm = 60.0 / ((t.tapClock - t.tapStartTime) / t.tapCount);
         std::snprintf(text, sizeof text, "%.1f bpm ", bpm);
     }
     dialog.setText(IDC_BPM, text);

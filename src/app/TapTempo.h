@@ -6,12 +6,14 @@ namespace ui {
 class Dialog;
 }
 
+// The clock and the times taken from it are doubles: in single precision a clock of hours
+// keeps only a few milliseconds, and the tempo read from it drifts with the uptime.
 struct TapTempo {
-    float tapClock = 0;          // seconds: the sum of all tick times handed in
+    double tapClock = 0;         // seconds: the sum of all tick times handed in
     float tapCount = 0;          // taps in the current series before the present one
-    float tapStartTime = 0;      // tapClock at the first tap of the series
-    float lastTapTime = 0;       // tapClock at the latest tap
-    float lastTapInterval = 0;   // seconds between the latest two taps
+    double tapStartTime = 0;     // tapClock at the first tap of the series
+    double lastTapTime = 0;      // tapClock at the latest tap
+    double lastTapInterval = 0;  // seconds between the latest two taps
     unsigned char tapLatch = 0;  // 0 not pressed, 1 first tick of a press, 2 press continuing
 };
 

@@ -114,12 +114,14 @@ bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool moto
     // Two hands may reach for the record: the mouse and a controller's jog wheel. The one that
     // starts a press keeps it until it lets go; meanwhile the other is ignored.
     const bool wheelDown = wheel.touched(JogWheelClockMs());
+    // A click shorter than a tick is down for the one tick after it.
+    const bool mouseDown = uiState.leftButtonDown || dialog.mouseWentDown(true);
     bool down = false;
     if (p.pressPhase == 0) {
-        wheel.isHand = !uiState.leftButtonDown && wheelDown;
-        down = uiState.leftButtonDown || wheelDown;
+        wheel.isHand = !mouseDown && wheelDown;
+        down = mouseDown || wheelDown;
     } else {
-        down = wheel.isHand ? wheelDown : uiState.leftButtonDown;
+        down = wheel.isHand ? wheelDown : mouseDown;
     }
     if (down) {
         if (p.pressPhase < 2) ++p.pressPhase;

@@ -100,6 +100,7 @@ std::vector<std::string> Taps(MainDialogFixture& f, const std::vector<Tick>& tic
         }
         f.dialog.setText(IDC_BPM, "");
         TapTempoTick(f.dialog, t.dtMs);
+        f.dialog.endPoll();  // as the deck timer's message ends
         shown.push_back(f.dialog.text(IDC_BPM));
     }
     return shown;
@@ -157,6 +158,24 @@ TEST(TapTempo, TabCountsOnlyWhileTheWindowIsActive) {
     f.dialog.setText(IDC_BPM, "");
     TapTempoTick(f.dialog, 500);
     EXPECT_EQ(f.dialog.text(IDC_BPM), "");
+}
+
+// The same taps read the same tempo however long the program has run: four taps 15 ticks of
+// 33 ms apart are 121.2 bpm (a clock in single precision read 120.5 after 2 hours and 128.0
+// after 9).
+TEST(TapTempo, TheTempoDoesNotDriftWithTheUptime) {
+    for (double hours : {0.0, 2.0, 9.0, 100.0}) {
+        MainDialogFixture f;
+        f.startActive();
+        tapTempo.tapClock = hours * 3600.0;
+        std::vector<Tick> ticks;
+        for (int tap = 0; tap < 4; ++tap) {
+            ticks.push_back({33, true});
+            for (int i = 0; i < 14; ++i) ticks.push_back({33, false});
+        }
+        const auto shown = Taps(f, ticks);
+        EXPECT_EQ(shown[45], "121.2 bpm ") << hours << " h";
+    }
 }
 
 TEST(TapTempo, TicksOfTheDeckTimerFeedTheTapClock) {

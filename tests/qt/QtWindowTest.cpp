@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <csignal>
 #include <cstdlib>
@@ -211,7 +213,7 @@ TEST(QtWindow, WidgetsFollowTheModel) {
     EXPECT_TRUE(w.messages.size() == 1u);  // nothing of this went back as a message
 }
 
-TEST(QtWindow, PushButtonIsPushedWhileHeldAndClicksWhenReleasedOverIt) {
+TEST(QtWindow, PushButtonIsPushedWhileHeldOverItAndClicksWhenReleasedOverIt) {
     Window w;
     QWidget* start = w.widget(Start);
     auto* button = static_cast<QAbstractButton*>(start);
@@ -220,16 +222,39 @@ TEST(QtWindow, PushButtonIsPushedWhileHeldAndClicksWhenReleasedOverIt) {
     EXPECT_TRUE(button->isDown());
     EXPECT_EQ(w.count(ui::MessageKind::Command), 0);
     EXPECT_EQ(w.count(ui::MessageKind::LButtonDown), 0);  // the button took the press
+    w.dialog.endPoll();
+
+    // Dragged off while held it comes up, and goes down again when the pointer comes back.
+    struct Step {
+        QPoint at;
+        bool pushed;
+    };
+    for (const Step& s : {Step{QPoint(200, 5), false}, Step{QPoint(59, 41), true},
+                          Step{QPoint(60, 5), false}, Step{QPoint(0, 0), true}}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(s.at), start->mapToGlobal(QPointF(s.at)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(start, &move);
+        w.dialog.endPoll();
+        EXPECT_EQ(w.dialog.isPushed(Start), s.pushed) << s.at.x() << "," << s.at.y();
+        EXPECT_EQ(button->isDown(), s.pushed);
+        EXPECT_TRUE(w.dialog.isHeld(Start));
+    }
     w.mouse(start, QEvent::MouseButtonRelease, QPoint(5, 5));
-    EXPECT_FALSE(w.dialog.isPushed(Start));
+    EXPECT_FALSE(w.dialog.isHeld(Start));
     EXPECT_FALSE(button->isDown());
     EXPECT_EQ(w.count(ui::MessageKind::Command, Start), 1);
 
     // Released away from the button: it comes up without a click.
     w.mouse(start, QEvent::MouseButtonPress, QPoint(5, 5));
     w.mouse(start, QEvent::MouseButtonRelease, QPoint(200, 5));
-    EXPECT_FALSE(w.dialog.isPushed(Start));
+    EXPECT_FALSE(w.dialog.isHeld(Start));
     EXPECT_EQ(w.count(ui::MessageKind::Command, Start), 1);
+    // A moving pointer with no button held changes nothing.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(5, 5), start->mapToGlobal(QPointF(5, 5)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(start, &hover);
+    w.dialog.endPoll();
+    EXPECT_FALSE(w.dialog.isPushed(Start));
 }
 
 TEST(QtWindow, ClicksOnCheckBoxesAndRadiosGoThroughTheModel) {
@@ -260,6 +285,89 @@ TEST(QtWindow, SliderAndListTellTheModelWhatTheUserChose) {
     EXPECT_EQ(w.dialog.curSel(Device), 1);
     ASSERT_EQ(w.count(ui::MessageKind::Command, Device), 1);
     EXPECT_EQ(w.messages.back().code, ui::NotifySelChange);
+}
+
+// The pitch slider has its minimum at the top (its appearance is inverted): the wheel and the
+// page keys move its thumb the way they point, up towards the minimum.
+TEST(QtWindow, WheelAndPageKeysMoveAVerticalSlidersThumbTheirWay) {
+    struct Case {
+        const char* name;
+        int wheel;  // notches, up positive; 0: the key instead
+        int qtKey;
+        int sign;  // of the position's change: negative is the thumb going up
+    };
+    for (const Case& c :
+         {Case{"wheel up", 1, 0, -1}, Case{"wheel down", -1, 0, +1},
+          Case{"PageUp", 0, Qt::Key_PageUp, -1}, Case{"PageDown", 0, Qt::Key_PageDown, +1}}) {
+        Window w;
+        w.dialog.setSliderRange(Pitch, -8192, 8192);
+        auto* slider = w.widget<QSlider>(Pitch);
+        w.top()->show();
+        slider->setFocus();
+        if (c.wheel != 0) {
+            const QPointF at(12, 80);
+            QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * c.wheel),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(slider, &wheel);
+        } else {
+            w.key(QEvent::KeyPress, c.qtKey);  // to the window, as the platform sends it
+            w.key(QEvent::KeyRelease, c.qtKey);
+        }
+        const int moved = w.dialog.sliderPosition(Pitch);
+        EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, c.sign) << c.name << ": " << moved;
+        w.top()->hide();
+    }
+}
+
+// A wheel over a closed list changes it only while the list has the keyboard focus.
+TEST(QtWindow, TheWheelChangesOnlyAFocusedList) {
+    for (bool focused : {false, true}) {
+        Window w;
+        for (const char* name : {"Card A", "Card B", "Card C"}) w.dialog.addString(Device, name);
+        w.dialog.setCurSel(Device, 1);
+        auto* list = w.widget<QComboBox>(Device);
+        w.top()->show();
+        w.top()->activateWindow();
+        QApplication::processEvents();
+        if (focused) {
+            list->setFocus();
+        } else {
+            w.widget<QSlider>(Pitch)->setFocus();
+        }
+        ASSERT_EQ(list->hasFocus(), focused);
+        const QPointF at(20, 10);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(w.dialog.curSel(Device), focused ? 2 : 1) << focused;
+        int choices = 0;
+        for (const ui::Message& m : w.messages) {
+            choices += m.kind == ui::MessageKind::Command && m.id == Device &&
+                       m.code == ui::NotifySelChange;
+        }
+        EXPECT_EQ(choices, focused ? 1 : 0) << focused;
+        w.top()->hide();
+    }
+}
+
+// The closed list is narrower than a device's name: a tooltip shows the whole name, and the
+// drop-down is wide enough for the longest.
+TEST(QtWindow, TheWholeDeviceNameIsShown) {
+    Window w;
+    const QString longName = "System audio output device (Built-in Audio Analog Stereo)";
+    w.dialog.addString(Device, longName.toStdString());
+    w.dialog.addString(Device, "Card B");
+    w.dialog.setCurSel(Device, 1);  // sorted: "Card B" comes first
+    auto* list = w.widget<QComboBox>(Device);
+    EXPECT_EQ(list->toolTip(), longName);
+    EXPECT_LT(list->width(), list->fontMetrics().horizontalAdvance(longName));
+    w.top()->show();
+    list->showPopup();
+    EXPECT_GE(list->view()->width(), list->view()->fontMetrics().horizontalAdvance(longName));
+    list->hidePopup();
+    w.dialog.setCurSel(Device, 0);
+    EXPECT_EQ(list->toolTip(), "Card B");
+    w.top()->hide();
 }
 
 TEST(QtWindow, ClicksOnPicturesAndTextsReachTheDialogButNotThoseOnTheProgressBar) {
@@ -325,6 +433,8 @@ TEST(QtWindow, ReservedCombinationIsTakenAndNeverReachesAWidget) {
     EXPECT_EQ(std::count(recorder.keys.begin(), recorder.keys.end(), Qt::Key_Left), 0);
     EXPECT_TRUE(w.dialog.isKeyDown(ui::VkLeft));  // the tick still sees it held
     w.key(QEvent::KeyRelease, Qt::Key_Left);
+    EXPECT_TRUE(w.dialog.isKeyDown(ui::VkLeft));  // until the next poll has seen it
+    w.dialog.endPoll();
     EXPECT_FALSE(w.dialog.isKeyDown(ui::VkLeft));
 
     // A key no combination takes goes on to the widget, and counts as down.
@@ -356,7 +466,7 @@ TEST(QtWindow, LosingActivationLetsGoOfKeysAndHeldButtons) {
     if (w.top()->isActiveWindow()) GTEST_SKIP() << "the platform does not deactivate";
     EXPECT_FALSE(w.dialog.isActive());
     EXPECT_FALSE(w.dialog.isKeyDown(ui::VkSpace));
-    EXPECT_FALSE(w.dialog.isPushed(Start));
+    EXPECT_FALSE(w.dialog.isHeld(Start));
     EXPECT_EQ(w.count(ui::MessageKind::Command, Start), 0);
 }
 
@@ -376,6 +486,31 @@ TEST(QtWindow, DroppedFilesReachTheDialogInOrderWithFullPaths) {
     ASSERT_EQ(m.files.size(), 2u);
     EXPECT_EQ(m.files[0], longName);
     EXPECT_EQ(m.files[1], "/tmp/b.mp3");
+}
+
+// A name that is not valid UTF-8 reaches the dialog with its own bytes, whichever way the drop
+// spells its list.
+TEST(QtWindow, ADroppedNameKeepsItsBytes) {
+    struct Case {
+        const char* uriList;  // text/uri-list as a file manager sends it
+        std::string path;
+    };
+    for (const Case& c :
+         {Case{"file:///tmp/caf%E9%20noir.mp3\r\n", "/tmp/caf\xE9 noir.mp3"},
+          Case{"# dropped\r\nfile://localhost/tmp/%FF%FE.mp3\r\n", "/tmp/\xFF\xFE.mp3"},
+          Case{"file:///tmp/caf%C3%A9.mp3\r\n", "/tmp/caf\xC3\xA9.mp3"}}) {
+        Window w;
+        QMimeData data;
+        data.setData("text/uri-list", QByteArray(c.uriList));
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(w.top(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.top(), &drop);
+        ASSERT_EQ(w.count(ui::MessageKind::DropFiles), 1) << c.uriList;
+        ASSERT_EQ(w.messages.back().files.size(), 1u);
+        EXPECT_EQ(w.messages.back().files[0], c.path) << c.uriList;
+    }
 }
 
 TEST(QtWindow, PlatterShowsWhatIsPaintedIntoItsPicture) {

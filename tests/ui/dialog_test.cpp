@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,8 +117,10 @@ TEST(Dialog, PushButtonIsPushedWhileHeldAndCheckBoxToggles) {
     EXPECT_TRUE(d.isPushed(40));
     EXPECT_TRUE(r.messages.empty());
     d.releaseButton(40, false);  // released away from it: no click
-    EXPECT_FALSE(d.isPushed(40));
+    EXPECT_FALSE(d.isHeld(40));
     EXPECT_TRUE(r.messages.empty());
+    d.endPoll();
+    EXPECT_FALSE(d.isPushed(40));
     d.click(41);
     EXPECT_TRUE(d.isChecked(41));
     d.click(41);
@@ -158,6 +162,171 @@ TEST(Dialog, HotKeysConsumeTheirCombinationOnlyWhileActive) {
     EXPECT_FALSE(d.isKeyDown(ui::VkShift));
     EXPECT_TRUE(d.unregisterHotKey(1041));
     EXPECT_FALSE(d.unregisterHotKey(1041));
+}
+
+// Keys and push buttons are polled once a tick. What went down since the last poll is down
+// at the next one, once; what is held is down at every poll. Each script is a string of
+// d (goes down), u (comes up) and p (a poll: the timer message reads the state).
+TEST(Dialog, WhatWentDownSinceThePollCountsAtItOnce) {
+    struct Input {
+        const char* name;
+        void (*down)(Dialog&);
+        void (*up)(Dialog&);
+        bool (*read)(const Dialog&);
+    };
+    const Input inputs[] = {
+        {"Space", [](Dialog& d) { d.keyDown(ui::VkSpace); },
+         [](Dialog& d) { d.keyUp(ui::VkSpace); },
+         [](const Dialog& d) { return d.isKeyDown(ui::VkSpace); }},
+        {"push button", [](Dialog& d) { d.pressButton(40); },
+         [](Dialog& d) { d.releaseButton(40); }, [](const Dialog& d) { return d.isPushed(40); }},
+    };
+    struct Case {
+        const char* script;
+        std::vector<bool> polls;  // what each poll read
+    };
+    const Case cases[] = {
+        {"dup", {true}},                 // a tap shorter than a tick
+        {"dupp", {true, false}},         // ... counts once
+        {"dudup", {true}},               // two taps within one tick are one press
+        {"dppup", {true, true, false}},  // held: down at every poll, up once let go
+        {"pdpup", {false, true, false}},
+        {"dpudpup", {true, true, false}},  // let go and pressed again between two polls
+    };
+    for (const Input& in : inputs) {
+        for (const Case& c : cases) {
+            Dialog d(SmallTemplate());
+            std::vector<bool> read;
+            d.setProc([&](Dialog& dd, const Message& m) {
+                if (m.kind == MessageKind::Timer) read.push_back(in.read(dd));
+                return true;
+            });
+            d.activate(true);
+            d.setTimer(0, 33);
+            for (const char* step = c.script; *step != 0; ++step) {
+                if (*step == 'd') in.down(d);
+                if (*step == 'u') in.up(d);
+                if (*step == 'p') d.fireTimer(0);
+            }
+            EXPECT_EQ(read, c.polls) << in.name << " " << c.script;
+        }
+    }
+}
+
+// Ctrl+C tapped while a poll falls between Ctrl going down and C going down: the next poll
+// sees the whole combination, once.
+TEST(Dialog, ACombinationTappedAcrossAPollIsSeenWhole) {
+    Dialog d(SmallTemplate());
+    std::vector<bool> read;
+    d.setProc([&](Dialog& dd, const Message& m) {
+        if (m.kind == MessageKind::Timer) {
+            read.push_back(dd.isKeyDown(ui::VkControl) && dd.isKeyDown('C'));
+        }
+        return true;
+    });
+    d.activate(true);
+    d.setTimer(0, 33);
+    d.keyDown(ui::VkControl);
+    d.fireTimer(0);
+    d.keyDown('C');
+    d.keyUp('C');
+    d.keyUp(ui::VkControl);
+    d.fireTimer(0);
+    d.fireTimer(0);
+    EXPECT_EQ(read, (std::vector<bool>{false, true, false}));
+}
+
+TEST(Dialog, KeysAndTheirLatchesCountAsUpOnceTheFocusGoes) {
+    Dialog d(SmallTemplate());
+    d.activate(true);
+    d.keyDown(ui::VkSpace);
+    d.keyDown('S');
+    d.keyUp('S');
+    d.activate(false);
+    EXPECT_FALSE(d.isKeyDown(ui::VkSpace));
+    EXPECT_FALSE(d.isKeyDown('S'));
+}
+
+// A button the mouse holds comes up while the pointer is off it and goes down again on its
+// return; only a release over it clicks.
+TEST(Dialog, AHeldButtonFollowsThePointerOnAndOffIt) {
+    Dialog d(SmallTemplate());
+    Recorder r;
+    d.setProc(r.proc());
+    d.pressButton(40);
+    d.endPoll();
+    struct Step {
+        bool over;
+        bool pushed;
+    };
+    for (const Step& s :
+         {Step{false, false}, Step{false, false}, Step{true, true}, Step{false, false}}) {
+        d.moveOverHeldButton(40, s.over);
+        d.endPoll();
+        EXPECT_EQ(d.isPushed(40), s.pushed);
+        EXPECT_TRUE(d.isHeld(40));
+    }
+    d.releaseButton(40, false);
+    EXPECT_TRUE(r.messages.empty());
+    d.moveOverHeldButton(40, true);  // no longer held: nothing
+    EXPECT_FALSE(d.isPushed(40));
+    // Pressed, dragged off and back, released over it: one click.
+    d.pressButton(40);
+    d.moveOverHeldButton(40, false);
+    d.moveOverHeldButton(40, true);
+    d.releaseButton(40, true);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, MessageKind::Command);
+    // A button hidden while held lets go, and its press is void.
+    d.pressButton(40);
+    d.showControl(40, false);
+    EXPECT_FALSE(d.isPushed(40));
+    EXPECT_FALSE(d.isHeld(40));
+}
+
+// Shift, Ctrl and Alt as the window system holds them, pressed before the window had the
+// focus: they count for polling and for the reserved combinations.
+TEST(Dialog, ModifiersComeFromTheWindowSystemToo) {
+    struct Modifiers : ui::FrontEnd {
+        unsigned held = 0;
+        int asked = 0;
+        void messageBox(const std::string&, const std::string&, unsigned, bool) override {}
+        ui::Point cursorInControl(int) override { return {}; }
+        std::optional<unsigned> modifierKeys() override {
+            ++asked;
+            return held;
+        }
+    } frontEnd;
+    Dialog d(SmallTemplate());
+    Recorder r;
+    d.setProc(r.proc());
+    d.setFrontEnd(&frontEnd);
+    ASSERT_TRUE(d.registerHotKey(1041, ui::ModControl, 'Q'));
+
+    frontEnd.held = ui::ModShift;
+    EXPECT_TRUE(d.isKeyDown(ui::VkShift));  // also while the window is not active
+    EXPECT_FALSE(d.isKeyDown(ui::VkControl));
+    frontEnd.held = ui::ModControl;
+    d.activate(true);
+    EXPECT_TRUE(d.isKeyDown(ui::VkControl));
+    EXPECT_FALSE(d.isKeyDown(ui::VkShift));
+    EXPECT_TRUE(d.keyDown('Q'));  // Ctrl+Q, with Ctrl pressed before the activation
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[1].id, 1041);
+    frontEnd.held = ui::ModAlt;
+    EXPECT_TRUE(d.isKeyDown(ui::VkMenu));
+    frontEnd.held = 0;
+    EXPECT_FALSE(d.isKeyDown(ui::VkMenu));
+
+    // Within one poll the window system is asked once.
+    d.setProc([](Dialog& dd, const Message&) {
+        for (int i = 0; i < 4; ++i) dd.isKeyDown(ui::VkShift);
+        return true;
+    });
+    d.setTimer(0, 33);
+    frontEnd.asked = 0;
+    d.fireTimer(0);
+    EXPECT_EQ(frontEnd.asked, 1);
 }
 
 TEST(Dialog, TimersFireOnlyWhileSet) {

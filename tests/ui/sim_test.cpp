@@ -108,7 +108,7 @@ TEST(SimFrontEnd, MouseOverPictureReachesTheDialogAndButtonsTakeTheirOwn) {
     f.sim.mouseDown(6, {3, 3});
     EXPECT_TRUE(f.dialog.isPushed(6));
     f.sim.mouseUp();
-    EXPECT_FALSE(f.dialog.isPushed(6));
+    EXPECT_FALSE(f.dialog.isHeld(6));
     EXPECT_EQ(f.log, (std::vector<std::string>{"ldown", "lup", "command 6"}));
 }
 

@@ -5,7 +5,7 @@
 set -uo pipefail
 bin=${REZO77_BINARY:?}
 src=${REZO77_SOURCE_DIR:?}
-for tool in Xvfb xdotool import convert xdpyinfo; do
+for tool in Xvfb xdotool import convert compare xdpyinfo xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 
@@ -18,7 +18,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
+fail() { echo "FAIL: $*"; mkdir -p /tmp/input_shots; cp "$work"/*.png /tmp/input_shots/ 2>/dev/null; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
 
 # A display of our own.
 for n in $(seq 200 260); do
@@ -41,7 +41,9 @@ app_pid=$!
 wid=$(timeout 20 xdotool search --sync --name "REZO77 - stereo44-cbr128" | head -1)
 [ -n "$wid" ] || fail "the window did not show the track's title"
 grep -q "Using temporary files:" "$work/app.log" || fail "no temporary file names on stderr"
-[ -f "$work/tmp/REZO77F0.TMP" ] && [ -f "$work/tmp/REZO77R0.TMP" ] || fail "no temporary files"
+# Number 0 unless another copy runs on the machine at the same time.
+n=$(ls "$work/tmp" | sed -n 's/^REZO77F\([0-9]*\)\.TMP$/\1/p' | head -1)
+[ -n "$n" ] && [ -f "$work/tmp/REZO77R$n.TMP" ] || fail "no temporary files"
 
 # Activate it (no window manager here: focus it and click on the face beside the controls),
 # then hold Space for a few ticks.
@@ -82,10 +84,13 @@ PY
 echo "peak sample: $peak"
 [ "$peak" -gt 1000 ] || fail "the track was not heard (peak $peak)"
 
+# Clicks, key taps, modifiers, a dragged button, the wheel and the window's hints.
+. "$src/tests/window/input_checks.bash"
+
 kill -TERM "$app_pid"
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$app_pid"; code=$?
 app_pid=""
 [ "$code" -eq 1 ] || fail "exit code $code after SIGTERM, expected 1"
-[ ! -e "$work/tmp/REZO77F0.TMP" ] && [ ! -e "$work/tmp/REZO77R0.TMP" ] || fail "temporary files left"
+[ ! -e "$work/tmp/REZO77F$n.TMP" ] && [ ! -e "$work/tmp/REZO77R$n.TMP" ] || fail "temporary files left"
 echo "ok"

@@ -41,12 +41,19 @@ bool IsButton(ui::ControlKind kind) {
            kind == ui::ControlKind::RadioButton;
 }
 
-// Local paths of the dropped files in order, as the file system spells them.
+// Local paths of the dropped files in order, byte for byte as the drop names them: a name
+// that is not valid UTF-8 keeps its bytes (a detour through text would replace them).
 std::vector<std::string> DroppedPaths(const QMimeData* data) {
     std::vector<std::string> paths;
     if (data == nullptr || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (!url.isLocalFile()) continue;
+        const QString host = url.host();
+        QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0) {
+            path = "//" + host.toUtf8() + path;  // a file on another host, as toLocalFile has it
+        }
+        paths.push_back(path.toStdString());
     }
     return paths;
 }
@@ -170,8 +177,11 @@ QWidget* DeckWindow::makeWidget(const ui::ControlSpec& row) {
         case ui::ControlKind::Slider: {
             auto* slider =
                 new QSlider((row.style & ui::StyleVertical) ? Qt::Vertical : Qt::Horizontal, this);
-            // Vertical: the minimum at the top, as the deck's pitch sliders have it.
+            // Vertical: the minimum at the top, as the deck's pitch sliders have it; the wheel
+            // and PageUp/PageDown then move the thumb the way they point (up is towards the
+            // minimum).
             slider->setInvertedAppearance((row.style & ui::StyleVertical) != 0);
+            slider->setInvertedControls((row.style & ui::StyleVertical) != 0);
             slider->setTickPosition(QSlider::NoTicks);
             slider->setFocusPolicy(Qt::ClickFocus);
             QObject::connect(slider, &QSlider::valueChanged,
@@ -210,6 +220,8 @@ void DeckWindow::syncControl(int controlId) {
                 }
             }
             list->setCurrentIndex(c.selection);
+            // The closed box is narrower than most device names: the whole name on hover.
+            list->setToolTip(list->currentText());
             break;
         }
         case ui::ControlKind::PushButton:
@@ -291,6 +303,15 @@ bool DeckWindow::buttonMouse(int id, QWidget* button, QEvent* event) {
             }
             return true;
         }
+        case QEvent::MouseMove: {
+            // The button that took the press gets the moves while it is held.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (dialog_.isHeld(id)) {
+                dialog_.moveOverHeldButton(id,
+                                           button->rect().contains(mouse->position().toPoint()));
+            }
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             return true;  // no key presses a button
@@ -301,7 +322,7 @@ bool DeckWindow::buttonMouse(int id, QWidget* button, QEvent* event) {
 
 void DeckWindow::releaseHeldButtons() {
     for (const auto& [id, w] : widgets_) {
-        if (dialog_.isPushed(id)) dialog_.releaseButton(id, false);
+        if (dialog_.isHeld(id)) dialog_.releaseButton(id, false);
     }
 }
 

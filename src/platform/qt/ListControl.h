@@ -1,6 +1,7 @@
 #pragma once
 // A drop-down list that reports the notifications the dialog knows besides a choice: opening,
-// closing, gaining and losing the focus. UI thread only.
+// closing, gaining and losing the focus. The wheel changes it only while it has the keyboard
+// focus, and its drop-down is wide enough for its longest entry. UI thread only.
 #include <QComboBox>
 #include <functional>
 
@@ -16,6 +17,7 @@ class ListControl : public QComboBox {
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     std::function<void(int)> notify_;

@@ -159,6 +159,17 @@ ui::Point QtFrontEnd::cursorInControl(int controlId) {
     return ui::Point{p.x(), p.y()};
 }
 
+std::optional<unsigned> QtFrontEnd::modifierKeys() {
+    // Asked of the display server, not taken from the key events: a Shift pressed before the
+    // window became active counts.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    unsigned m = 0;
+    if (held & Qt::ShiftModifier) m |= ui::ModShift;
+    if (held & Qt::ControlModifier) m |= ui::ModControl;
+    if (held & Qt::AltModifier) m |= ui::ModAlt;
+    return m;
+}
+
 void QtFrontEnd::controlChanged(int controlId) {
     if (impl_->window) impl_->window->syncControl(controlId);
 }

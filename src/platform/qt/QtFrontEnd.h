@@ -28,6 +28,7 @@ class QtFrontEnd : public ui::FrontEnd {
     void messageBox(const std::string& caption, const std::string& text, unsigned icon,
                     bool owned) override;
     ui::Point cursorInControl(int controlId) override;
+    std::optional<unsigned> modifierKeys() override;
     void controlChanged(int controlId) override;
     void titleChanged() override;
     void timersChanged() override;

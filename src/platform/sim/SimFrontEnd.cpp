@@ -191,6 +191,8 @@ void SimFrontEnd::mouseDown(int controlId, ui::Point p, bool left) {
 void SimFrontEnd::mouseMove(int controlId, ui::Point p) {
     const ui::Point o = controlOrigin(controlId);
     cursor_ = ui::Point{o.x + p.x, o.y + p.y};
+    if (heldButton_ >= 0)
+        dialog_->moveOverHeldButton(heldButton_, buttonAt(cursor_) == heldButton_);
 }
 
 void SimFrontEnd::mouseUp(bool left) {

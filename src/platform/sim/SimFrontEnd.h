@@ -83,6 +83,9 @@ class SimFrontEnd : public ui::FrontEnd {
     void mouseMove(int controlId, ui::Point p);
     void mouseUp(bool left = true);
     void dropFiles(const std::vector<std::string>& paths) { dialog_->dropFiles(paths); }
+    // The modifier keys (ui::ModShift, ModControl, ModAlt) the window system holds, whichever
+    // window has the focus: keys pressed before the dialog became active, for instance.
+    void holdModifiers(unsigned modifiers) { modifiers_ = modifiers; }
     void activate() { dialog_->activate(true); }
     void deactivate() { dialog_->activate(false); }
     void close() { dialog_->requestClose(); }
@@ -105,6 +108,7 @@ class SimFrontEnd : public ui::FrontEnd {
     void messageBox(const std::string& caption, const std::string& text, unsigned icon,
                     bool owned) override;
     ui::Point cursorInControl(int controlId) override;
+    std::optional<unsigned> modifierKeys() override { return modifiers_; }
     void titleChanged() override;
     void timersChanged() override;
 
@@ -142,6 +146,7 @@ class SimFrontEnd : public ui::FrontEnd {
     std::function<void(const ShownBox&)> boxListener_;
     ui::Point cursor_;     // dialog client pixels
     int heldButton_ = -1;  // a button the mouse holds down
+    unsigned modifiers_ = 0;
     int iconId_ = 0;
 };
 

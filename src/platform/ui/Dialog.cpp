@@ -144,7 +144,7 @@ void Dialog::showControl(int id, bool on) {
     Control& c = control(id);
     if (c.visible == on) return;
     c.visible = on;
-    if (!on) c.pushed = false;
+    if (!on) letGo(c);
     changed(id);
 }
 
@@ -153,12 +153,26 @@ void Dialog::enableControl(int id, bool on) {
     Control& c = control(id);
     if (c.enabled == on) return;
     c.enabled = on;
-    if (!on) c.pushed = false;
+    if (!on) letGo(c);
     changed(id);
 }
 
 bool Dialog::isPushed(int id) const {
-    return hasControl(id) && control(id).pushed;
+    if (!hasControl(id)) return false;
+    const Control& c = control(id);
+    return c.pushed || c.pushedSincePoll;
+}
+
+bool Dialog::isHeld(int id) const {
+    return hasControl(id) && control(id).held;
+}
+
+// A control the user can no longer reach lets go of the mouse, and a press it had not yet
+// been polled for is void.
+void Dialog::letGo(Control& c) {
+    c.held = false;
+    c.pushed = false;
+    c.pushedSincePoll = false;
 }
 
 bool Dialog::isChecked(int id) const {
@@ -270,7 +284,24 @@ void Dialog::killTimer(int id) {
 
 void Dialog::fireTimer(int id) {
     if (timers_.count(id) == 0) return;
+    const bool outer = polling_;
+    polling_ = true;
     send(Message{MessageKind::Timer, id, 0, {}});
+    polling_ = outer;
+    if (!outer) endPoll();
+}
+
+// ---- the poll -------------------------------------------------------------------------
+
+void Dialog::endPoll() {
+    std::fill(std::begin(keysSincePoll_), std::end(keysSincePoll_), false);
+    // A modifier held at this poll counts at the next one too, even if it comes up before it:
+    // a combination tapped across a poll (Ctrl seen at one, its letter at the next) is seen
+    // whole once.
+    for (int vk : {VkShift, VkControl, VkMenu}) keysSincePoll_[vk] = keys_[vk];
+    std::fill(std::begin(mouseSincePoll_), std::end(mouseSincePoll_), false);
+    for (auto& [id, c] : controls_) c.pushedSincePoll = false;
+    polledModifiers_.reset();
 }
 
 // ---- mouse ----------------------------------------------------------------------------
@@ -305,15 +336,37 @@ Point Dialog::clientSize(int controlId) const {
 // ---- keyboard -------------------------------------------------------------------------
 
 bool Dialog::isKeyDown(int vk) const {
-    return vk >= 0 && vk < 256 && (keys_[vk] || deviceKeys_[vk]);
+    if (vk < 0 || vk >= 256) return false;
+    if (keys_[vk] || keysSincePoll_[vk] || deviceKeys_[vk]) return true;
+    switch (vk) {
+        case VkShift:
+            return (windowSystemModifiers() & ModShift) != 0;
+        case VkControl:
+            return (windowSystemModifiers() & ModControl) != 0;
+        case VkMenu:
+            return (windowSystemModifiers() & ModAlt) != 0;
+        default:
+            return false;
+    }
 }
 
 void Dialog::holdDeviceKey(int vk, bool down) {
     if (vk >= 0 && vk < 256) deviceKeys_[vk] = down;
 }
 
+// Asked of the front end once per poll (the answer may cost a round trip to the display).
+unsigned Dialog::windowSystemModifiers() const {
+    if (frontEnd_ == nullptr) return 0;
+    if (polling_ && polledModifiers_) return *polledModifiers_;
+    const unsigned m = frontEnd_->modifierKeys().value_or(0);
+    if (polling_) polledModifiers_ = m;
+    return m;
+}
+
+// The modifiers of a keystroke: those whose keys the window saw go down, and those the window
+// system holds (pressed before the window had the focus).
 unsigned Dialog::currentModifiers() const {
-    unsigned m = 0;
+    unsigned m = windowSystemModifiers();
     if (keys_[VkMenu]) m |= ModAlt;
     if (keys_[VkControl]) m |= ModControl;
     if (keys_[VkShift]) m |= ModShift;
@@ -360,6 +413,7 @@ bool Dialog::keyDown(int vk) {
     if (!active_ || vk < 0 || vk >= 256) return false;
     // The key counts as down whatever happens to the keystroke: the tick polls it.
     keys_[vk] = true;
+    keysSincePoll_[vk] = true;
     if (vk == VkShift || vk == VkControl || vk == VkMenu) return false;
     // Every call fires a matching hot key again: a front end that passes the keyboard's
     // auto-repeat on gets repeated hot keys, as the platform's reservations do.
@@ -380,28 +434,44 @@ void Dialog::keyUp(int vk) {
 
 void Dialog::activate(bool active) {
     active_ = active;
-    if (!active) std::fill(std::begin(keys_), std::end(keys_), false);
+    if (!active) {
+        std::fill(std::begin(keys_), std::end(keys_), false);
+        std::fill(std::begin(keysSincePoll_), std::end(keysSincePoll_), false);
+    }
     send(Message{MessageKind::Activate, 0, active ? 1 : 0, {}});
 }
 
 void Dialog::mouseButton(bool left, bool down) {
     MessageKind kind = left ? (down ? MessageKind::LButtonDown : MessageKind::LButtonUp)
                             : (down ? MessageKind::RButtonDown : MessageKind::RButtonUp);
+    if (down) mouseSincePoll_[left ? 0 : 1] = true;
     send(Message{kind, 0, 0, {}});
 }
 
 void Dialog::pressButton(int id) {
     if (!hasControl(id)) return;
     Control& c = control(id);
-    if (!IsButtonKind(c.row.kind) || !Usable(c) || c.pushed) return;
+    if (!IsButtonKind(c.row.kind) || !Usable(c) || c.held) return;
+    c.held = true;
     c.pushed = true;
+    c.pushedSincePoll = true;
+    changed(id);
+}
+
+void Dialog::moveOverHeldButton(int id, bool overIt) {
+    if (!hasControl(id)) return;
+    Control& c = control(id);
+    if (!c.held || c.pushed == overIt) return;
+    c.pushed = overIt;
+    if (overIt) c.pushedSincePoll = true;
     changed(id);
 }
 
 void Dialog::releaseButton(int id, bool overIt) {
     if (!hasControl(id)) return;
     Control& c = control(id);
-    if (!c.pushed) return;
+    if (!c.held) return;
+    c.held = false;
     c.pushed = false;
     if (overIt && Usable(c)) {
         if (c.row.kind == ControlKind::CheckBox) {
@@ -430,7 +500,7 @@ void Dialog::releaseButton(int id, bool overIt) {
 }
 
 void Dialog::click(int id) {
-    if (!hasControl(id) || control(id).pushed) return;
+    if (!hasControl(id) || control(id).held) return;
     pressButton(id);
     releaseButton(id, true);
 }

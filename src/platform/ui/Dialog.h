@@ -84,8 +84,10 @@ struct Control {
     std::string text;
     bool visible = true;
     bool enabled = true;
-    bool pushed = false;   // push button (or push-like check box) held down by the mouse
-    bool checked = false;  // check box or radio button
+    bool held = false;             // button: the mouse holds it (pressed on it, not yet released)
+    bool pushed = false;           // held with the pointer over it: drawn, and polled, as down
+    bool pushedSincePoll = false;  // went down since the last poll (see Dialog::endPoll)
+    bool checked = false;          // check box or radio button
     int rangeMin = 0, rangeMax = 100, position = 0;  // slider or progress bar
     std::vector<ListItem> items;                     // list
     int selection = -1;                              // list: selected index, -1 none
@@ -154,6 +156,9 @@ class FrontEnd {
                             bool owned) = 0;
     // The cursor position in the client pixels of the control (may lie outside it).
     virtual Point cursorInControl(int controlId) = 0;
+    // The modifier keys the window system holds down now (ModShift, ModControl, ModAlt),
+    // whichever window has the focus; nothing when the front end cannot tell.
+    virtual std::optional<unsigned> modifierKeys() { return std::nullopt; }
     // Notifications so that a real window can follow the model.
     virtual void controlChanged(int /*controlId*/) {}
     virtual void titleChanged() {}
@@ -224,8 +229,20 @@ class Dialog {
     void setTimer(int id, unsigned periodMs);
     void killTimer(int id);
     const std::map<int, unsigned>& timers() const { return timers_; }
-    // Called by a front end when timer id is due: sends a Timer message.
+    // Called by a front end when timer id is due: sends a Timer message, which is a poll of
+    // the input (endPoll follows it).
     void fireTimer(int id);
+
+    // ---- the poll -----------------------------------------------------------------------
+    // The tick polls buttons and keys instead of following their messages. So that a click
+    // or a key tap shorter than a tick is not lost, a push button, key or mouse button that
+    // went down since the last poll counts as down until the end of the next poll, once:
+    // endPoll spends those latches. A held button or key is down at every poll anyway; a
+    // modifier (Shift, Ctrl, Alt) held at a poll is down at the next one as well.
+    void endPoll();
+    // The left or right mouse button went down over a place that lets clicks through since
+    // the last poll (it may be up again already).
+    bool mouseWentDown(bool left) const { return mouseSincePoll_[left ? 0 : 1]; }
 
     // ---- mouse ------------------------------------------------------------------------
     void setCapture();
@@ -236,6 +253,9 @@ class Dialog {
     Point clientSize(int controlId) const;
 
     // ---- keyboard ---------------------------------------------------------------------
+    // Down now, or went down since the last poll while the window had the focus. Shift, Ctrl
+    // and Alt are also down while the window system holds them, whichever window has the
+    // focus: a modifier pressed before the window became active still counts.
     bool isKeyDown(int vk) const;
     // A key held by an input device other than the window's keyboard (a DJ controller's
     // Shift): it counts as down whether or not the window is active, and reserves nothing.
@@ -264,6 +284,11 @@ class Dialog {
     // over it clicks it (check boxes toggle, radios select) and sends a Command.
     void pressButton(int id);
     void releaseButton(int id, bool overIt = true);
+    // The pointer left (overIt false) or came back over a button the mouse holds: as on the
+    // desktop, the button comes up while the pointer is off it and goes down again on its
+    // return. No click, no Command.
+    void moveOverHeldButton(int id, bool overIt);
+    bool isHeld(int id) const;
     // A click on a check box or radio button (down and up over it).
     void click(int id);
     // The user moved a slider.
@@ -281,6 +306,8 @@ class Dialog {
         int vk;
     };
     unsigned currentModifiers() const;
+    unsigned windowSystemModifiers() const;
+    void letGo(Control& c);
     void changed(int id);
 
     DialogTemplate template_;
@@ -297,6 +324,10 @@ class Dialog {
     bool active_ = false;
     bool keys_[256] = {};
     bool deviceKeys_[256] = {};
+    bool keysSincePoll_[256] = {};
+    bool mouseSincePoll_[2] = {};                      // left, right
+    bool polling_ = false;                             // inside the Timer message of fireTimer
+    mutable std::optional<unsigned> polledModifiers_;  // asked once per poll
     std::map<int, HotKey> hotKeys_;
     std::vector<HotKey> elsewhere_;
 };
