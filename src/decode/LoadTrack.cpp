@@ -10,6 +10,9 @@
 #include "deck/RecordImage.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "decode/ReversedFile.h"
+#include "platform/sys/CloseRequest.h"
+#include "platform/sys/DebugOutput.h"
+#include "platform/sys/FileProblem.h"
 #include "platform/sys/FileRemoval.h"
 #include "platform/ui/Dialog.h"
 
@@ -32,6 +35,13 @@ std::string TrackName(const std::string& path) {
     return name;
 }
 
+// The system's reason why the track cannot be read, when there is one, for the debug output.
+void ReportUnreadableTrack(const std::string& path) {
+    const std::string problem = sys::FileProblem(path);
+    if (problem.empty()) return;  // readable: the converter's box says what was wrong with it
+    sys::OutputDebugText(("Cannot read " + path + ": " + problem + "\n").c_str());
+}
+
 void CantWrite(ui::Dialog& dialog) {
     dialog.messageBox("Error", "Can't write to output file\n", ui::IconError);
 }
@@ -45,6 +55,7 @@ bool TrackLoading() {
 void ShowConversionProgress(float fraction, void* progressBar) {
     auto* dialog = static_cast<ui::Dialog*>(progressBar);
     dialog->setProgressPosition(IDC_PROGRESS, static_cast<int>(fraction * 100.0f));
+    dialog->pumpMessages();  // the bar is painted, and a close request gets through
 }
 
 bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
@@ -68,6 +79,7 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
     Mp3FrameInfo info;
     if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, driverId, info, mixToMono,
                          ShowConversionProgress, &dialog)) {
+        if (!sys::CloseRequested()) ReportUnreadableTrack(mp3Path);
         return false;
     }
 
@@ -76,7 +88,9 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
         [&dialog](std::uint32_t reversedBytes, std::uint32_t length) {
             const double share = static_cast<double>(reversedBytes) / length;
             dialog.setProgressPosition(IDC_PROGRESS, static_cast<int>(100.0 + 90.0 * share));
+            dialog.pumpMessages();
         });
+    if (sys::CloseRequested()) return false;  // the shut-down that follows removes the files
     if (!reversal.opened) {
         // Without a reversed file there is no deck to open: give up cleanly.
         CantWrite(dialog);

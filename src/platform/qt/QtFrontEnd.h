@@ -19,7 +19,8 @@ class QtFrontEnd : public ui::FrontEnd {
     void attach(ui::Dialog& dialog);
     void setIcon(int resourceId);
     void show();
-    // Runs the window until the dialog posts quit; SIGINT and SIGTERM act as a close request.
+    // Runs the window until the dialog posts quit. From attach() on, a close signal (see
+    // sys/CloseRequest.h) dismisses any open message box and acts as a close request.
     int run();
 
     void messageBox(const std::string& caption, const std::string& text, unsigned icon,
@@ -30,6 +31,7 @@ class QtFrontEnd : public ui::FrontEnd {
     void timersChanged() override;
     void captureChanged() override;
     void quitPosted() override;
+    void pumpMessages() override;
 
   private:
     struct Impl;
