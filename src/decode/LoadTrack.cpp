@@ -79,7 +79,7 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
     Mp3FrameInfo info;
     if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, driverId, info, mixToMono,
                          ShowConversionProgress, &dialog)) {
-        if (!sys::CloseRequested()) ReportUnreadableTrack(mp3Path);
+        ReportUnreadableTrack(mp3Path);
         return false;
     }
 
