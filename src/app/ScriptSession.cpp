@@ -260,8 +260,10 @@ int RunScriptSession(const ScriptSessionOptions& options) {
                 break;
             }
         }
-        const bool interrupted = sys::CloseRequested() && !session.quit();
-        session.finish();  // the shut-down sequence: the temporary files go
+        session.finish();  // the shut-down sequence, unless it ran: the temporary files go
+        // In a session only a signal asks for a close this way (the script's own close is
+        // never inside a load).
+        const bool interrupted = sys::CloseRequested();
         if (status == 0 && session.quitCode() != 0) status = 1;
         if (interrupted) {
             std::fprintf(stderr, "rezo77: %s: stopped by a signal\n", options.scriptPath.c_str());
