@@ -11,9 +11,5 @@ struct ControllerOptions {
     std::string learnPath;  // --learn-controller; empty: not asked
 };
 
-// Takes the controller options out of the arguments (argc shrinks, argv is compacted).
-// False, with a message on stderr, when one comes without its file.
-bool TakeControllerOptions(int& argc, char** argv, ControllerOptions& options);
-
 // Reads a mapping file; false, with "rezo77: FILE:LINE: why" on stderr, when it is bad.
 bool LoadControllerMap(const std::string& path, ControllerMap& map);

@@ -18,6 +18,7 @@
 #include "deck/Platter.h"
 #include "decode/LoadTrack.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/sys/FileRemoval.h"
 #include "platform/ui/Dialog.h"
 
@@ -120,16 +121,18 @@ void Command(ui::Dialog& dialog, int id, int code) {
     }
 }
 
-// A close request that arrives while a load runs (inside one of its message boxes) waits
-// for the load to end: the shut-down would pull the files and the device from under it.
-bool closeWaitingForLoad = false;
+// A close request that arrives while a load runs (between its chunks, or inside one of its
+// message boxes) cancels the load, which gives up at its next chunk; the shut-down waits
+// for it to return, as it would pull the files and the device from under it. An open box
+// of the load is answered first.
+void CloseDuringLoad() {
+    sys::RequestClose();
+}
 
 void LoadAndLock(ui::Dialog& dialog, const std::string& path) {
     if (LoadTrack(dialog, path)) LockTrackChoices(dialog);
-    if (closeWaitingForLoad && !TrackLoading()) {
-        closeWaitingForLoad = false;
-        ShutDown(dialog);
-    }
+    // A signal during the load asks for the close too, even where no loop saw it.
+    if (sys::CloseRequested() && !TrackLoading() && !dialog.quitPosted()) ShutDown(dialog);
 }
 
 void DropFiles(ui::Dialog& dialog, const std::vector<std::string>& files) {
@@ -139,6 +142,10 @@ void DropFiles(ui::Dialog& dialog, const std::vector<std::string>& files) {
 }
 
 }  // namespace
+
+void ShutDownAtExit(ui::Dialog& dialog) {
+    if (!dialog.quitPosted()) ShutDown(dialog);
+}
 
 bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
     using ui::MessageKind;
@@ -150,8 +157,9 @@ bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
             Activate(dialog, message.code != 0);
             return true;
         case MessageKind::Close:
+            if (dialog.quitPosted()) return true;  // shut down already
             if (TrackLoading()) {
-                closeWaitingForLoad = true;
+                CloseDuringLoad();
             } else {
                 ShutDown(dialog);
             }

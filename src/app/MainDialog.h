@@ -16,3 +16,8 @@ constexpr unsigned HotKeyRetryMs = 3000;
 
 // Returns whether the message was handled.
 bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message);
+
+// For a process that ends without its loop's say (the window system went away and the
+// toolkit exits): runs the shut-down sequence, so the temporary files go, unless the dialog
+// has already posted its quit.
+void ShutDownAtExit(ui::Dialog& dialog);

@@ -1,8 +1,11 @@
 #include "app/ScriptSession.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "app/ControlIds.h"
 #include "app/Controller.h"
@@ -16,11 +19,16 @@
 #include "deck/Platter.h"
 #include "platform/sim/SimFrontEnd.h"
 #include "platform/sound/ManualOutput.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
 
 constexpr int DeckTimer = 0;
+// A script is a text of actions, never this long: a longer one is refused unread.
+constexpr std::size_t MaxScriptBytes = 16u << 20;
+// A long wait goes in steps of this much virtual time, so that a close signal is seen.
+constexpr double WaitStepMs = 10000.0;
 
 bool IsPushButton(const ui::Dialog& dialog, int id) {
     return dialog.control(id).row.kind == ui::ControlKind::PushButton;
@@ -78,9 +86,14 @@ class Session {
     // Runs one action; false when it cannot be carried out (a list entry that is not there).
     bool run(const ScriptAction& a, std::string& error) {
         switch (a.verb) {
-            case ScriptVerb::Wait:
-                sim_.advance(a.seconds * 1000.0);
+            case ScriptVerb::Wait: {
+                double leftMs = a.seconds * 1000.0;
+                for (; leftMs > WaitStepMs && !stopping(); leftMs -= WaitStepMs) {
+                    sim_.advance(WaitStepMs);
+                }
+                if (!stopping()) sim_.advance(leftMs);
                 break;
+            }
             case ScriptVerb::Drop:
                 sim_.dropFiles(a.paths);
                 break;
@@ -154,6 +167,8 @@ class Session {
     }
 
     bool quit() const { return dialog_.quitPosted(); }
+    // A close signal arrived (SIGINT, SIGTERM, SIGHUP) or the program has quit.
+    bool stopping() const { return dialog_.quitPosted() || sys::CloseRequested(); }
     int quitCode() const { return dialog_.quitCode(); }
 
   private:
@@ -178,24 +193,53 @@ class Session {
 
     SessionLog& log_;
     ui::Dialog dialog_;
-    sim::SimFrontEnd sim_;  // after the dialog: goes first
+    // After the dialog: goes first. The instance numbers are the machine's, shared with the
+    // windows and the other sessions running, so that no two share temporary files.
+    sim::SimFrontEnd sim_{sim::SimFrontEnd::Locks::System};
     Controller controller_;
     double startMs_ = 0.0;
     std::size_t debugLogged_ = 0;
     ui::Point cursor_;
 };
 
+// Reads the whole script: a regular file of at most MaxScriptBytes (a folder, a device such
+// as /dev/zero or a FIFO is refused before anything is read). False after saying why.
+bool ReadScript(const std::string& path, std::string& text) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "rezo77: cannot read the script %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "rezo77: the script %s is not a regular file\n", path.c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "rezo77: cannot read the script %s\n", path.c_str());
+        return false;
+    }
+    // Never much past the limit, even from a file that keeps growing.
+    text.clear();
+    char buffer[64 * 1024];
+    while (text.size() <= MaxScriptBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (text.size() > MaxScriptBytes) {
+        std::fprintf(stderr, "rezo77: the script %s is longer than %zu MiB\n", path.c_str(),
+                     MaxScriptBytes >> 20);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunScriptSession(const ScriptSessionOptions& options) {
-    std::ifstream in(options.scriptPath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "rezo77: cannot read the script %s\n", options.scriptPath.c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const ScriptParseResult script = ParseScript(text.str());
+    std::string text;
+    if (!ReadScript(options.scriptPath, text)) return 2;
+    const ScriptParseResult script = ParseScript(text);
     if (!script.ok) {
         std::fprintf(stderr, "rezo77: %s:%s\n", options.scriptPath.c_str(),
                      script.error.c_str() + 5);  // "line N: ..." -> "N: ..."
@@ -222,7 +266,7 @@ int RunScriptSession(const ScriptSessionOptions& options) {
         Session session(log, map);
         session.start();
         for (const ScriptAction& action : script.actions) {
-            if (session.quit()) break;
+            if (session.stopping()) break;
             std::string error;
             if (!session.run(action, error)) {
                 std::fprintf(stderr, "rezo77: %s:%d: %s\n", options.scriptPath.c_str(), action.line,
@@ -231,8 +275,15 @@ int RunScriptSession(const ScriptSessionOptions& options) {
                 break;
             }
         }
-        session.finish();
+        session.finish();  // the shut-down sequence, unless it ran: the temporary files go
+        // In a session only a signal asks for a close this way (the script's own close is
+        // never inside a load).
+        const bool interrupted = sys::CloseRequested();
         if (status == 0 && session.quitCode() != 0) status = 1;
+        if (interrupted) {
+            std::fprintf(stderr, "rezo77: %s: stopped by a signal\n", options.scriptPath.c_str());
+            if (status == 0) status = 1;
+        }
     }
     deckPlayer.close();
 

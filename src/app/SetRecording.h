@@ -1,20 +1,18 @@
 #pragma once
 // `--record OUT.wav`: the set, everything the deck plays, recorded from the start of the
-// program to its close. The option may stand anywhere among the arguments (before a `--`); it
-// is taken out of them so that the rest reads as without it.
+// program to its close.
 #include <string>
+#include <utility>
 
 class SetRecording {
   public:
-    SetRecording() = default;
+    // An empty path records nothing.
+    explicit SetRecording(std::string path) : path_(std::move(path)) {}
     // Finishes the recording's file (everything played until now is in it).
     ~SetRecording();
     SetRecording(const SetRecording&) = delete;
     SetRecording& operator=(const SetRecording&) = delete;
 
-    // Takes "--record OUT" out of argv. False, with a message on stderr, when OUT is missing
-    // or the option is given twice.
-    bool takeOption(int& argc, char** argv);
     // Creates OUT (never over an existing file) and records into it from now on. Returns 0,
     // or 2 with a message on stderr when the file cannot be created. Nothing to do (0) when
     // the option was not given.

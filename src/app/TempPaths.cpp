@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/LeftoverTempFiles.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/sys/InstanceLock.h"
 #include "platform/sys/TempFolder.h"
@@ -42,11 +43,12 @@ std::uint32_t BuildTempPaths() {
     reversedTempPath = InFolder(folder, reversedName);
     if (forwardTempPath.size() > MaxTempPathLength || reversedTempPath.size() > MaxTempPathLength) {
         // A path that long would not fit the program's path buffers: use a folder that fits.
-        folder = sys::FallbackTempFolder();
+        folder = sys::PrivateTempFolder();
         forwardTempPath = InFolder(folder, forwardName);
         reversedTempPath = InFolder(folder, reversedName);
         if (forwardTempPath.size() > MaxTempPathLength) {
-            folder = "/tmp";
+            folder = sys::PrivateTempFolderIn("/tmp");
+            if (folder.empty()) folder = "/tmp";
             forwardTempPath = InFolder(folder, forwardName);
             reversedTempPath = InFolder(folder, reversedName);
         }
@@ -54,6 +56,8 @@ std::uint32_t BuildTempPaths() {
             "TEMP is too long for the temporary file names; using " + folder + "\n";
         sys::OutputDebugText(note.c_str());
     }
+
+    RemoveLeftoverTempFiles(folder, n);
 
     sys::OutputDebugText("Using temporary files:\n");
     sys::OutputDebugText(forwardTempPath.c_str());

@@ -11,6 +11,7 @@ extern std::string reversedTempPath;  // the same frames in reverse order
 constexpr std::size_t MaxTempPathLength = 255;
 
 // Takes the lowest instance number that no running copy holds (held until the process
-// ends), names the two temporary files after it in the temporary folder and writes them to
-// the debug output. Returns the number. Called once, at start-up.
+// ends), names the two temporary files after it in the temporary folder, removes the files
+// that copies no longer running left there, and writes the names to the debug output.
+// Returns the number. Called once, at start-up.
 std::uint32_t BuildTempPaths();

@@ -8,6 +8,7 @@
 
 #include "decode/ScanMp3Header.h"
 #include "platform/codec/CodecManager.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/sys/FileRemoval.h"
 #include "platform/sys/NewFile.h"
 #include "platform/sys/RegularFile.h"
@@ -261,6 +262,7 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     // PCM holds the whole track and the progress reaches 1.
     double readTotal = 0.0;
     for (;;) {
+        if (sys::CloseRequested()) return false;  // the program is closing: no box, no track
         const std::size_t got = std::fread(c.source, 1, ConversionChunkBytes, c.mp3);
         if (got == 0) break;
         readTotal += static_cast<double>(got);

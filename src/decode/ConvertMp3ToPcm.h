@@ -19,7 +19,8 @@ struct ConversionReport {
     int writeError = 0;          // the system's reason (errno) when it did
 };
 
-// False after a message box; true when the PCM file was written (also when it was cut at
+// False after a message box, or without one when a close of the program was requested
+// (sys::CloseRequested, looked at between chunks); true when the PCM file was written (also when it was cut at
 // MaxPcmBytes, or short after a failed write: both shown in a box). A file that decodes to no
 // sound at all is refused with a box, and no PCM file is left.
 bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, CodecDriverId driverId,

@@ -12,7 +12,9 @@
 #include "deck/RecordImage.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "decode/ReversedFile.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/sys/DebugOutput.h"
+#include "platform/sys/FileProblem.h"
 #include "platform/sys/FileRemoval.h"
 #include "platform/ui/Dialog.h"
 
@@ -33,6 +35,13 @@ std::string TrackName(const std::string& path) {
     if (dot != std::string::npos) name.erase(dot);
     if (name.size() > MaxTitleNameLength) name.resize(MaxTitleNameLength);
     return name;
+}
+
+// The system's reason why the track cannot be read, when there is one, for the debug output.
+void ReportUnreadableTrack(const std::string& path) {
+    const std::string problem = sys::FileProblem(path);
+    if (problem.empty()) return;  // readable: the converter's box says what was wrong with it
+    sys::OutputDebugText(("Cannot read " + path + ": " + problem + "\n").c_str());
 }
 
 void CantWrite(ui::Dialog& dialog) {
@@ -62,6 +71,7 @@ bool TrackLoading() {
 void ShowConversionProgress(float fraction, void* progressBar) {
     auto* dialog = static_cast<ui::Dialog*>(progressBar);
     dialog->setProgressPosition(IDC_PROGRESS, static_cast<int>(fraction * 100.0f));
+    dialog->pumpMessages();  // the bar is painted, and a close request gets through
 }
 
 bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
@@ -86,6 +96,7 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
     ConversionReport conversion;
     if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, driverId, info, mixToMono,
                          ShowConversionProgress, &dialog, &conversion)) {
+        ReportUnreadableTrack(mp3Path);
         return false;
     }
     // The converter has shown its own box; a forward file short of the track is no track.
@@ -96,7 +107,9 @@ bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
         [&dialog](std::uint32_t reversedBytes, std::uint32_t length) {
             const double share = static_cast<double>(reversedBytes) / length;
             dialog.setProgressPosition(IDC_PROGRESS, static_cast<int>(100.0 + 90.0 * share));
+            dialog.pumpMessages();
         });
+    if (sys::CloseRequested()) return false;  // the shut-down that follows removes the files
     // Without a whole reversed file there is no deck to open: a shorter one would play silence
     // or start backwards play mid-track.
     if (!reversal.opened || reversal.written != reversal.length)

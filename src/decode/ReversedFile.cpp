@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/sys/CloseRequest.h"
 #include "platform/sys/FileHandle.h"
 #include "platform/sys/NewFile.h"
 
@@ -85,7 +86,7 @@ ReversalResult WriteReversedFile(
     result.length = length;
 
     std::uint32_t remaining = length;
-    while (remaining > 0) {
+    while (remaining > 0 && !sys::CloseRequested()) {  // closing: the caller gives up
         const std::uint32_t chunk = std::min(remaining, batchBytes);
         remaining -= chunk;
         std::fseek(forward.get(), static_cast<long>(remaining), SEEK_SET);

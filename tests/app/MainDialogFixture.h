@@ -28,6 +28,7 @@
 #include "deck/Platter.h"
 #include "deck/RecordImage.h"
 #include "platform/sim/SimFrontEnd.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/ui/Dialog.h"
 
 namespace testing_rezo77 {
@@ -63,6 +64,7 @@ inline void ResetDeckRecords() {
     jogWheel = JogWheel{};
     recordBitmap.reset();
     commandLine.clear();
+    sys::ClearCloseRequest();
     DeleteDialogFonts();
     // A player as the program starts with: never opened (close() keeps the last format).
     deckPlayer.close();

@@ -86,16 +86,21 @@ TEST(BuildTempPaths, TheFolderComesFromTempWithOneSeparator) {
         std::optional<std::string> temp, tmpdir;
         std::string forward, reversed;
     };
+    testing_rezo77::TestFolder base;
+    const std::string own = base.str() + "/rezo77-" + std::to_string(::geteuid());
+    const std::string tmpOwn = "/tmp/rezo77-" + std::to_string(::geteuid());
     const std::string longTemp = "/" + std::string(250, 'x');
     const Case cases[] = {
         {"/var/t", "/ignored", "/var/t/REZO77F0.TMP", "/var/t/REZO77R0.TMP"},
         {"/var/t/", "/ignored", "/var/t/REZO77F0.TMP", "/var/t/REZO77R0.TMP"},
         {"", "/ignored", "REZO77F0.TMP", "REZO77R0.TMP"},  // set but empty: current directory
-        {std::nullopt, "/x", "/x/REZO77F0.TMP", "/x/REZO77R0.TMP"},
-        {std::nullopt, std::nullopt, "/tmp/REZO77F0.TMP", "/tmp/REZO77R0.TMP"},
-        {longTemp, "/x", "/x/REZO77F0.TMP", "/x/REZO77R0.TMP"},
-        {longTemp, std::nullopt, "/tmp/REZO77F0.TMP", "/tmp/REZO77R0.TMP"},
+        // Unset: a folder of the user's own under TMPDIR, else under /tmp.
+        {std::nullopt, base.str(), own + "/REZO77F0.TMP", own + "/REZO77R0.TMP"},
+        {std::nullopt, std::nullopt, tmpOwn + "/REZO77F0.TMP", tmpOwn + "/REZO77R0.TMP"},
+        {longTemp, base.str(), own + "/REZO77F0.TMP", own + "/REZO77R0.TMP"},
+        {longTemp, std::nullopt, tmpOwn + "/REZO77F0.TMP", tmpOwn + "/REZO77R0.TMP"},
     };
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
     for (const Case& c : cases) {
         sim::SimFrontEnd sim;  // a fresh lock namespace each time
         ScopedEnv temp("TEMP", c.temp);
@@ -124,6 +129,50 @@ TEST(BuildTempPaths, ASecondCopyTakesNumberOneAndKeepsIt) {
     EXPECT_TRUE(sim.locks().held("REZO77F1.TMP"));
     // A third copy goes on to 2.
     EXPECT_EQ(BuildTempPaths(), 2u);
+}
+
+TEST(BuildTempPaths, RemovesWhatCopiesNoLongerRunningLeftBehind) {
+    testing_rezo77::TestFolder folder;
+    ScopedEnv temp("TEMP", folder.str());
+    sim::SimFrontEnd sim;
+    const auto at = [&](const std::string& name) { return folder.path() / name; };
+    for (const char* name :
+         {"REZO77F0.TMP", "REZO77R0.TMP", "REZO77F1.TMP", "REZO77R1.TMP", "REZO77F2.TMP",
+          "REZO77R2.TMP", "REZO77F07.TMP", "REZO77F9.TMP.bak", "notes.txt"}) {
+        std::ofstream(at(name)) << "pcm";
+    }
+    std::filesystem::create_symlink(at("notes.txt"), at("REZO77F4.TMP"));
+    std::filesystem::create_directory(at("REZO77F5.TMP"));
+    sim.locks().holdElsewhere("REZO77F0.TMP");  // a running copy holds 0: ours becomes 1
+    sim.locks().holdElsewhere("REZO77F2.TMP");  // and another one 2
+    EXPECT_EQ(BuildTempPaths(), 1u);
+    struct Case {
+        const char* name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"REZO77F0.TMP", true},  {"REZO77R0.TMP", true},      // a running copy's
+        {"REZO77F1.TMP", false}, {"REZO77R1.TMP", false},     // our own number's, from a crash
+        {"REZO77F2.TMP", true},  {"REZO77R2.TMP", true},      // a running copy's
+        {"REZO77F4.TMP", true},  {"REZO77F5.TMP", true},      // a link and a folder: not files
+        {"REZO77F07.TMP", true}, {"REZO77F9.TMP.bak", true},  // not our names
+        {"notes.txt", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::filesystem::symlink_status(at(c.name)).type() !=
+                      std::filesystem::file_type::not_found,
+                  c.stays)
+            << c.name;
+    }
+    // A number nobody holds any more (the copy was killed) loses its files at the next start,
+    // and is free again afterwards.
+    std::ofstream(at("REZO77F6.TMP")) << "pcm";
+    std::ofstream(at("REZO77R6.TMP")) << "pcm";
+    EXPECT_EQ(BuildTempPaths(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(at("REZO77F6.TMP")));
+    EXPECT_FALSE(std::filesystem::exists(at("REZO77R6.TMP")));
+    EXPECT_FALSE(sim.locks().held("REZO77F6.TMP"));
+    EXPECT_TRUE(std::filesystem::exists(at("REZO77F2.TMP")));
 }
 
 TEST(BuildTempPaths, ALockThatCannotBeMadeEndsTheSearch) {

@@ -15,7 +15,7 @@ for f in bin/rezo77 share/applications/rezo77.desktop share/man/man1/rezo77.1.gz
 done
 desktop="$prefix/share/applications/rezo77.desktop"
 grep -q '^MimeType=.*audio/mpeg;' "$desktop" || fail "the desktop entry does not open audio/mpeg"
-grep -q '^Exec=rezo77 %f$' "$desktop" || fail "the desktop entry does not pass the file"
+grep -q '^Exec=rezo77 -- %f$' "$desktop" || fail "the desktop entry does not pass the file after --"
 grep -q '^Icon=rezo77$' "$desktop" || fail "the desktop entry has no themed icon"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop entry not valid"

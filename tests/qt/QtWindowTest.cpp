@@ -29,6 +29,7 @@
 #include "platform/gfx/ControlPictures.h"
 #include "platform/qt/DialogFonts.h"
 #include "platform/qt/QtFrontEnd.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/ui/Dialog.h"
 
 namespace {
@@ -558,12 +559,31 @@ TEST(QtWindow, MessageBoxIsModalWithCaptionTextAndErrorIcon) {
     EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
-TEST(QtWindow, TerminationSignalClosesTheDialogAndEndsTheLoop) {
-    Window w;
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    EXPECT_EQ(w.frontEnd.run(), 0);
-    EXPECT_EQ(w.count(ui::MessageKind::Close), 1);
-    EXPECT_TRUE(w.dialog.quitPosted());
+TEST(QtWindow, CloseSignalsDismissAnOpenBoxAndCloseTheDialog) {
+    sys::InstallCloseSignals();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (bool inBox : {false, true}) {
+            SCOPED_TRACE(std::to_string(signal) + (inBox ? " inside a message box" : ""));
+            sys::ClearCloseRequest();
+            Window w;
+            bool boxAnswered = false;
+            QTimer::singleShot(0, [&] {
+                if (!inBox) {
+                    std::raise(signal);
+                    return;
+                }
+                // Raised once the box's own loop runs; nobody clicks.
+                QTimer::singleShot(20, [signal] { std::raise(signal); });
+                w.dialog.messageBox("Error", "Cannot init DirectSound", ui::IconError);
+                boxAnswered = true;
+            });
+            EXPECT_EQ(w.frontEnd.run(), 0);
+            EXPECT_EQ(boxAnswered, inBox);
+            EXPECT_EQ(w.count(ui::MessageKind::Close), 1);
+            EXPECT_TRUE(w.dialog.quitPosted());
+        }
+    }
+    sys::ClearCloseRequest();
 }
 
 TEST(QtWindow, FontsAreTahoma500AtTheirCellHeights) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sound/Output.h"
+#include "platform/sys/DebugOutput.h"
 #include "sound/SoundTestKit.h"
 
 namespace {
@@ -59,6 +60,23 @@ TEST_F(SdlOutput, OpensTheDefaultAndEachListedDeviceButNoUnknownOne) {
     Device device;
     EXPECT_EQ(CreateDevice(&unknown, &device), DSERR_NODRIVER);
     EXPECT_FALSE(device);
+}
+
+TEST_F(SdlOutput, WithoutADriverNeitherListNorOpenAndSaySDLsReason) {
+    const std::string before = std::getenv("SDL_AUDIODRIVER");
+    setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+    sys::DebugCapture debug;
+    EXPECT_TRUE(ListDevices().empty());
+    EXPECT_NE(debug.text().find("sound: SDL cannot list the output devices: "), std::string::npos)
+        << debug.text();
+    debug.clear();
+    Device device;
+    EXPECT_TRUE(Failed(CreateDevice(nullptr, &device)));
+    EXPECT_NE(debug.text().find("sound: SDL has no audio driver: "), std::string::npos)
+        << debug.text();
+    // Each line ends with SDL's own words, not nothing.
+    EXPECT_GT(debug.text().size(), std::string("sound: SDL has no audio driver: \n").size());
+    setenv("SDL_AUDIODRIVER", before.c_str(), 1);
 }
 
 TEST(DeviceId, IsTheSameForTheSameNameOnly) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,23 +101,84 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-TEST(TempFolder, TempThenTmpdirThenSlashTmp) {
+// A folder of the test's own, removed at the end.
+struct Scratch {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("rezo77-sys-" + std::to_string(::getpid()));
+    Scratch() { std::filesystem::create_directories(path); }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string str(const std::string& name = "") const { return (path / name).string(); }
+};
+
+TEST(TempFolder, TempElseAPrivateFolderOfTheUsers) {
+    Scratch s;
+    const std::string user = "rezo77-" + std::to_string(::geteuid());
+    std::filesystem::create_directories(s.path / "run");
+    std::filesystem::create_directories(s.path / "elsewhere");
+    // What may already stand where the private folder goes.
+    enum Planted { Nothing, OpenFolder, Link, PlainFile };
     struct Case {
-        std::optional<std::string> temp, tmpdir;
+        const char* what;
+        std::optional<std::string> temp, runtime, tmpdir;
+        Planted planted;  // at runtime/rezo77
         std::string folder;
     };
     const Case cases[] = {
-        {"/var/t", "/x", "/var/t"},
-        {"", "/x", ""},  // set but empty: the current directory
-        {std::nullopt, "/x", "/x"},
-        {std::nullopt, "", "/tmp"},
-        {std::nullopt, std::nullopt, "/tmp"},
+        {"TEMP wins", "/var/t", s.str("run"), s.str(), Nothing, "/var/t"},
+        {"TEMP empty: the current directory", "", s.str("run"), s.str(), Nothing, ""},
+        {"the runtime folder", std::nullopt, s.str("run"), s.str(), Nothing, s.str("run/rezo77")},
+        {"one open to others is closed", std::nullopt, s.str("run"), s.str(), OpenFolder,
+         s.str("run/rezo77")},
+        {"a link is not followed", std::nullopt, s.str("run"), s.str(), Link, s.str(user)},
+        {"a file is not a folder", std::nullopt, s.str("run"), s.str(), PlainFile, s.str(user)},
+        {"no runtime folder: under TMPDIR", std::nullopt, std::nullopt, s.str(), Nothing,
+         s.str(user)},
+        {"TMPDIR empty: under /tmp", std::nullopt, "", "", Nothing, "/tmp/" + user},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove_all(s.path / "run" / "rezo77", ignored);
+        std::filesystem::remove_all(s.path / user, ignored);
+        const std::string planted = s.str("run/rezo77");
+        if (c.planted == OpenFolder) {
+            std::filesystem::create_directory(planted);
+            ::chmod(planted.c_str(), 0777);
+        }
+        if (c.planted == Link)
+            std::filesystem::create_directory_symlink(s.str("elsewhere"), planted);
+        if (c.planted == PlainFile) std::ofstream(planted) << "x";
         ScopedEnv temp("TEMP", c.temp);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
         ScopedEnv tmpdir("TMPDIR", c.tmpdir);
-        EXPECT_EQ(sys::TempFolder(), c.folder);
+        const std::string folder = sys::TempFolder();
+        EXPECT_EQ(folder, c.folder);
+        if (c.temp) continue;
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_TRUE(std::filesystem::is_empty(s.path / "elsewhere"));
     }
+}
+
+TEST(TempFolder, AFolderOfAnotherUserIsNeverUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder away";
+    Scratch s;
+    const std::string theirs = s.str("rezo77-0");
+    std::filesystem::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(sys::PrivateTempFolderIn(s.str()), "");
+    ScopedEnv temp("TEMP", std::nullopt);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnv tmpdir("TMPDIR", s.str());
+    const std::string folder = sys::TempFolder();
+    EXPECT_NE(folder, theirs);
+    EXPECT_EQ(folder.rfind("/tmp/", 0), 0u) << folder;
 }
 
 TEST(FileRemoval, RemovesFilesOnly) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: start it on a track named on the command line, press Start with
 # a real key event, look at a screenshot, listen through SDL's disk driver, and close it with
-# SIGTERM. Skips (77) where Xvfb, xdotool or ImageMagick are missing.
+# SIGTERM. Then a long load: the window and its moving progress bar show during it, and the
+# close box or SIGTERM cancel it; and a lost display still removes the temporary files.
+# Skips (77) where Xvfb, xdotool or ImageMagick are missing.
 set -uo pipefail
 bin=${REZO77_BINARY:?}
 src=${REZO77_SOURCE_DIR:?}
@@ -92,5 +94,80 @@ for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$app_pid"; code=$?
 app_pid=""
 [ "$code" -eq 1 ] || fail "exit code $code after SIGTERM, expected 1"
-[ ! -e "$work/tmp/REZO77F$n.TMP" ] && [ ! -e "$work/tmp/REZO77R$n.TMP" ] || fail "temporary files left"
+[ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left: $(ls "$work/tmp")"
+
+# ---- A long track named on the command line (20 minutes: a few seconds of loading) ------
+. "$src/tests/startup/long-track"
+make_long_track "$work/long.mp3" 20 || fail "could not make the long track"
+
+# start_long: the window on the long track, its own TEMP; sets app_pid and wid.
+start_long() {
+  rm -rf "$work/tmp"; mkdir -p "$work/tmp"
+  "$bin" "$work/long.mp3" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^REZO77$" | head -1)
+}
+# ended WHAT: the program ended (generously soon) and left no temporary file.
+ended() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1: still running after 10 s"
+  wait "$app_pid"; app_pid=""
+  [ -z "$(ls -A "$work/tmp")" ] || fail "$1: left $(ls "$work/tmp")"
+}
+loading() { ls "$work"/tmp/REZO77F*.TMP >/dev/null 2>&1 && ! ls "$work"/tmp/REZO77R*.TMP >/dev/null 2>&1; }
+
+# The window shows while the track still loads, and its progress bar moves.
+start_long
+[ -n "$wid" ] || fail "no window during the load"
+bar() { import -window "$wid" -crop 156x16+488+148 +repage "$work/bar$1.png"; }
+sleep 0.5; bar 1; sleep 1; bar 2
+loading || fail "the load was over before the second look"
+[ "$(compare -metric AE "$work/bar1.png" "$work/bar2.png" null: 2>&1)" != 0 ] ||
+  fail "the progress bar did not move during the load"
+
+# The close box during the load cancels it: the window goes at once, the files too.
+python3 - "$wid" <<'PY' || fail "could not send the close request"
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+d = x.XOpenDisplay(None)
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+e = Event()
+e.xclient.type = 33  # ClientMessage: WM_DELETE_WINDOW, as a window manager's close box sends
+e.xclient.window = int(sys.argv[1])
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(e))
+x.XFlush(d)
+PY
+ended "the close box during the load"
+
+# SIGTERM during the load.
+start_long
+sleep 0.5
+loading || fail "not loading when SIGTERM came"
+kill -TERM "$app_pid"
+ended "SIGTERM during the load"
+
+# Losing the display (the X server drops the connection): the shut-down sequence still runs.
+rm -rf "$work/tmp"; mkdir -p "$work/tmp"
+"$bin" "$src/tests/fixtures/stereo44-cbr128.mp3" >"$work/app.log" 2>&1 &
+app_pid=$!
+wid=$(timeout 20 xdotool search --sync --name "REZO77 - stereo44-cbr128" | head -1)
+[ -n "$wid" ] || fail "the window did not load the track"
+ls "$work"/tmp/REZO77R*.TMP >/dev/null 2>&1 || fail "no temporary files"
+xdotool windowkill "$wid"
+ended "a lost display"
 echo "ok"

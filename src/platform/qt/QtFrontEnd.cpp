@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -9,14 +10,17 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdio>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/gfx/Pictures.h"
 #include "platform/qt/DeckWindow.h"
 #include "platform/qt/DisplayProbe.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/SignalPipe.h"
+#include "platform/sys/CloseRequest.h"
 #include "platform/ui/MessageBox.h"
 
 namespace qtui {
@@ -30,6 +34,13 @@ struct QtFrontEnd::Impl {
     const QTimer* firing = nullptr;  // the timer whose message is being handled
     ui::MessageBoxHandler previousHandler;
     bool handlerInstalled = false;
+    std::unique_ptr<SignalPipe> closeSignals;
+    std::vector<QMessageBox*> openBoxes;  // innermost last
+    bool pumping = false;                 // inside pumpMessages: the timers hold still
+    bool signalled = false;               // a close signal arrived
+    QElapsedTimer sincePump;
+
+    void closeOnSignal();
 
     void refresh() {
         if (window) window->refreshPictures();
@@ -78,7 +89,33 @@ void QtFrontEnd::attach(ui::Dialog& dialog) {
             impl_->showBox(caption, text, icon, owned);
         });
     impl_->handlerInstalled = true;
+    // Ctrl+C in the terminal, a polite kill and a lost terminal close the window the way its
+    // close box does, from start-up on, also inside a message box or a load.
+    impl_->closeSignals = std::make_unique<SignalPipe>([this] { impl_->closeOnSignal(); });
     timersChanged();
+}
+
+void QtFrontEnd::Impl::closeOnSignal() {
+    // Nobody may be there to answer a box: dismiss every open one. The code that showed it
+    // goes on as after OK, and a load gives up at its next chunk.
+    signalled = true;
+    for (QMessageBox* box : openBoxes) box->done(QMessageBox::Ok);
+    if (dialog != nullptr) dialog->requestClose();
+}
+
+void QtFrontEnd::pumpMessages() {
+    // Often enough for the bar to move and a close to be seen at once; seldom enough to cost
+    // nothing next to the decoding.
+    constexpr qint64 PumpIntervalMs = 30;
+    if (impl_->pumping) return;
+    if (impl_->sincePump.isValid() && impl_->sincePump.elapsed() < PumpIntervalMs) return;
+    impl_->pumping = true;
+    // Input waits for the loop (the load blocks the deck as before); painting, the close box
+    // and the signals get through.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    impl_->pumping = false;
+    impl_->sincePump.start();
+    impl_->refresh();
 }
 
 void QtFrontEnd::setIcon(int resourceId) {
@@ -104,9 +141,6 @@ void QtFrontEnd::show() {
 int QtFrontEnd::run() {
     ui::Dialog* dialog = impl_->dialog;
     if (dialog == nullptr) return 1;
-    // Ctrl+C in the terminal and a polite kill close the window the way its close box does,
-    // so the shut-down sequence runs and the temporary files go.
-    SignalPipe closeOnSignal([dialog] { dialog->requestClose(); });
     if (dialog->quitPosted()) return dialog->quitCode();
     QApplication::exec();
     return dialog->quitCode();
@@ -137,12 +171,19 @@ void QtFrontEnd::Impl::showBox(const std::string& caption, const std::string& te
         default:
             break;
     }
+    if (signalled) {
+        // Closing on a signal: nobody may be there to answer, so the box only says it here.
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        return;
+    }
     QMessageBox box(kind, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Ok, owned ? window.get() : nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setObjectName("rezo77-message-box");
     // A modal loop of its own: the dialog's timers keep firing meanwhile.
+    openBoxes.push_back(&box);
     box.exec();
+    openBoxes.pop_back();
     refresh();
 }
 
@@ -207,6 +248,7 @@ void QtFrontEnd::timersChanged() {
             timer->setTimerType(Qt::PreciseTimer);
             QObject::connect(timer, &QTimer::timeout, [this, id = id, timer] {
                 if (impl_->dialog == nullptr || impl_->dialog->quitPosted()) return;
+                if (impl_->pumping) return;  // a load blocks the deck
                 const QTimer* outer = std::exchange(impl_->firing, timer);
                 impl_->dialog->fireTimer(id);
                 impl_->firing = outer;

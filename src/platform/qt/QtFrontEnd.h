@@ -20,7 +20,8 @@ class QtFrontEnd : public ui::FrontEnd {
     void attach(ui::Dialog& dialog);
     void setIcon(int resourceId);
     void show();
-    // Runs the window until the dialog posts quit; SIGINT and SIGTERM act as a close request.
+    // Runs the window until the dialog posts quit. From attach() on, a close signal (see
+    // sys/CloseRequest.h) dismisses any open message box and acts as a close request.
     int run();
     // Runs work on the UI thread at the loop's next turn. Any thread may call it.
     static void post(std::function<void()> work);
@@ -34,6 +35,7 @@ class QtFrontEnd : public ui::FrontEnd {
     void timersChanged() override;
     void captureChanged() override;
     void quitPosted() override;
+    void pumpMessages() override;
 
   private:
     struct Impl;

@@ -1,7 +1,8 @@
 #pragma once
-// SIGINT and SIGTERM turned into a callback on the UI thread: the handler writes a byte into
-// a pipe, and the event loop reads it. While one exists, the two signals no longer end the
-// process on their own; the previous handlers come back when it goes.
+// The close signals (SIGINT, SIGTERM, SIGHUP; see sys/CloseRequest.h) turned into a callback
+// on the UI thread: the event loop watches the pipe that the signal handlers write to, and so
+// do the nested loops of a message box and of a load's pumping. The handlers themselves are
+// installed by the program's entry, before anything else.
 #include <functional>
 #include <memory>
 

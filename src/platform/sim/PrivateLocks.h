@@ -14,8 +14,8 @@ class PrivateLocks : public sys::LockSpace {
     sys::LockResult take(const std::string& name) override;
     // Holds the name as another running copy would.
     void holdElsewhere(const std::string& name) { held_.insert(name); }
-    // The copy holding the name has ended.
-    void release(const std::string& name) { held_.erase(name); }
+    // The holder lets go: this process, or the copy holding the name has ended.
+    void release(const std::string& name) override { held_.erase(name); }
     bool held(const std::string& name) const { return held_.count(name) != 0; }
     // Makes every take fail with neither Created nor AlreadyExists.
     void failAll(bool on) { failAll_ = on; }

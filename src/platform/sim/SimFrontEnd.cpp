@@ -16,12 +16,12 @@ constexpr std::int64_t TickReadCostNs = 100'000;
 constexpr std::int64_t OutputRate = 44100;  // frames per second of every sound device
 }  // namespace
 
-SimFrontEnd::SimFrontEnd() {
+SimFrontEnd::SimFrontEnd(Locks locks) {
     sound_ = &sound::UseManualOutput();
     clock_.setTickReadCostNs(TickReadCostNs);
     clock_.setAdvanceListener([this](std::int64_t nowNs) { timePassed(nowNs); });
     previousClock_ = sys::SetClock(&clock_);
-    previousLocks_ = sys::SetLockSpace(&locks_);
+    previousLocks_ = sys::SetLockSpace(locks == Locks::Private ? &locks_ : nullptr);
     previousHandler_ = ui::SetMessageBoxHandler(
         [this](const std::string& caption, const std::string& text, unsigned icon, bool owned) {
             messageBox(caption, text, icon, owned);

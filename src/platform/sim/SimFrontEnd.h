@@ -5,10 +5,10 @@
 // advance(). UI thread only.
 //
 // While it exists it stands in for the platform: it installs its clock, a private namespace
-// of instance locks and the message box handler, listens to the debug output, and has sound
-// devices open on the manual output, which it pulls as virtual time passes (44100 frames a
-// second, so the players' positions follow virtual time to the frame); the destructor puts
-// the previous ones back. One at a time.
+// of instance locks (unless told to use the system's) and the message box handler, listens to the
+// debug output, and has sound devices open on the manual output, which it pulls as virtual time
+// passes (44100 frames a second, so the players' positions follow virtual time to the frame); the
+// destructor puts the previous ones back. One at a time.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -40,7 +40,11 @@ struct DebugLine {
 
 class SimFrontEnd : public ui::FrontEnd {
   public:
-    SimFrontEnd();
+    // Whose instance locks the program takes: a namespace private to this front end (tests
+    // side by side never meet), or the system's, shared with every running copy (a scripted
+    // session beside a window or another session must not take the same number).
+    enum class Locks { Private, System };
+    explicit SimFrontEnd(Locks locks = Locks::Private);
     ~SimFrontEnd() override;
     SimFrontEnd(const SimFrontEnd&) = delete;
     SimFrontEnd& operator=(const SimFrontEnd&) = delete;
@@ -111,6 +115,11 @@ class SimFrontEnd : public ui::FrontEnd {
     std::optional<unsigned> modifierKeys() override { return modifiers_; }
     void titleChanged() override;
     void timersChanged() override;
+    // Runs the pump listener (a test's close request in the middle of a load).
+    void pumpMessages() override {
+        if (pumpListener_) pumpListener_();
+    }
+    void setPumpListener(std::function<void()> listener) { pumpListener_ = std::move(listener); }
 
   private:
     struct TimerState {
@@ -139,6 +148,7 @@ class SimFrontEnd : public ui::FrontEnd {
     sound::ManualOutput* sound_ = nullptr;
     std::uint64_t framesPulled_ = 0;  // by this front end, from virtual time 0
     std::vector<ShownBox> boxes_;
+    std::function<void()> pumpListener_;
     mutable std::mutex debugMutex_;
     std::vector<DebugLine> debug_;        // guarded by debugMutex_
     std::atomic<std::int64_t> nowNs_{0};  // the clock's time, for other threads

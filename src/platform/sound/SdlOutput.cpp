@@ -19,6 +19,9 @@ class SdlAudio {
   public:
     SdlAudio() {
         SDL_SetMainReady();
+        // The program's own handlers close it on SIGINT and SIGTERM; SDL's would turn them
+        // into an event nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     ~SdlAudio() {
@@ -84,7 +87,12 @@ class SdlOutput : public Output {
 
 Result ListSdl(EnumerateCallback callback, void* context) {
     SdlAudio audio;
-    if (!audio.ok()) return DSERR_NODRIVER;
+    if (!audio.ok()) {
+        sys::OutputDebugText("sound: SDL cannot list the output devices: ");
+        sys::OutputDebugText(SDL_GetError());
+        sys::OutputDebugText("\n");
+        return DSERR_NODRIVER;
+    }
     if (!callback(nullptr, DefaultDeviceDescription, "", context)) return DS_OK;
     const int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i) {
@@ -116,7 +124,10 @@ Result OpenSdl(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<O
                 found = true;
             }
         }
-        if (!found) return DSERR_NODRIVER;
+        if (!found) {
+            sys::OutputDebugText("sound: the chosen output device is no longer there\n");
+            return DSERR_NODRIVER;
+        }
     }
     auto output = std::make_unique<SdlOutput>(std::move(audio), std::move(mixer));
     if (!output->open(guid != nullptr ? name.c_str() : nullptr)) {

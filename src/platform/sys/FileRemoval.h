@@ -8,4 +8,8 @@ namespace sys {
 // or could not be removed.
 bool RemoveFile(const std::string& path);
 
+// Removes the file only when it is a regular file (not a link, a FIFO or a device) owned by
+// this user; true when it was removed.
+bool RemoveOwnRegularFile(const std::string& path);
+
 }  // namespace sys

@@ -7,15 +7,17 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 namespace sys {
 
 namespace {
 
 LockSpace* gSpace = nullptr;
+std::map<std::string, int> gHeld;  // name -> the socket holding it
 
-// Binds a socket to the abstract name "\0rezo77/<name>" and keeps it open for good: the
-// descriptor is deliberately never closed. Close-on-exec keeps children from inheriting it.
+// Binds a socket to the abstract name "\0rezo77/<name>" and keeps it open until released
+// (the instance number's own lock never is). Close-on-exec keeps children from inheriting it.
 LockResult TakeAbstractName(const std::string& name) {
     const std::string abstractName = "rezo77/" + name;
     sockaddr_un address{};
@@ -29,6 +31,7 @@ LockResult TakeAbstractName(const std::string& name) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return LockResult::Failed;
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        gHeld[name] = fd;
         return LockResult::Created;
     }
     const int error = errno;
@@ -41,6 +44,14 @@ LockResult TakeAbstractName(const std::string& name) {
 LockResult TakeInstanceLock(const std::string& name) {
     if (gSpace != nullptr) return gSpace->take(name);
     return TakeAbstractName(name);
+}
+
+void ReleaseInstanceLock(const std::string& name) {
+    if (gSpace != nullptr) return gSpace->release(name);
+    const auto it = gHeld.find(name);
+    if (it == gHeld.end()) return;
+    ::close(it->second);
+    gHeld.erase(it);
 }
 
 LockSpace* SetLockSpace(LockSpace* space) {

@@ -15,14 +15,18 @@ enum class LockResult {
     Failed,         // the lock could not be made for another reason
 };
 
-// Takes the named lock for the rest of the process's life.
+// Takes the named lock for the rest of the process's life (or until released).
 LockResult TakeInstanceLock(const std::string& name);
+
+// Lets go of a lock this process took (a look at a number nobody held); nothing otherwise.
+void ReleaseInstanceLock(const std::string& name);
 
 // A namespace of names standing in for the system's.
 class LockSpace {
   public:
     virtual ~LockSpace() = default;
     virtual LockResult take(const std::string& name) = 0;
+    virtual void release(const std::string& name) = 0;
 };
 
 // Installs a namespace (nullptr restores the system's); returns the previous one. The caller

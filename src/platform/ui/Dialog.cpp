@@ -535,4 +535,8 @@ void Dialog::requestClose() {
     send(Message{MessageKind::Close, 0, 0, {}});
 }
 
+void Dialog::pumpMessages() {
+    if (frontEnd_ != nullptr) frontEnd_->pumpMessages();
+}
+
 }  // namespace ui

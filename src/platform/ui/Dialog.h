@@ -165,6 +165,9 @@ class FrontEnd {
     virtual void timersChanged() {}
     virtual void captureChanged() {}
     virtual void quitPosted() {}
+    // Long work on the UI thread (a load) lets the window breathe between its steps: paint,
+    // and take a close request. No timer message and no user input is handled meanwhile.
+    virtual void pumpMessages() {}
 };
 
 // The procedure that handles the dialog's messages; returns whether it handled it.
@@ -299,6 +302,8 @@ class Dialog {
     void userNotify(int id, int code);
     void dropFiles(const std::vector<std::string>& paths);
     void requestClose();
+    // Called between the steps of long work on the UI thread (see FrontEnd::pumpMessages).
+    void pumpMessages();
 
   private:
     struct HotKey {
