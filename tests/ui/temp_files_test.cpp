@@ -149,7 +149,9 @@ TEST(RemoveOwnRegularFile, OnlyARegularFileOfOursGoes) {
         EXPECT_EQ(sys::RemoveOwnRegularFile(path), c.removed);
         EXPECT_EQ(fs::symlink_status(path).type() == fs::file_type::not_found,
                   c.removed || c.standing == Nothing);
-        if (c.standing == LinkToFile) EXPECT_TRUE(fs::exists(f.at("target")));
+        if (c.standing == LinkToFile) {
+            EXPECT_TRUE(fs::exists(f.at("target")));
+        }
     }
     if (::geteuid() == 0) {
         Folder f;
