@@ -146,10 +146,14 @@ void QtFrontEnd::messageBox(const std::string& caption, const std::string& text,
 }
 
 ui::Point QtFrontEnd::cursorInControl(int controlId) {
-    QWidget* w = impl_->window ? impl_->window->widgetFor(controlId) : nullptr;
+    DeckWindow* window = impl_->window.get();
+    QWidget* w = window ? window->widgetFor(controlId) : nullptr;
     if (w == nullptr) return ui::Point{};
-    // The pointer anywhere on the screen, so a held record follows it outside the window.
-    const QPoint p = w->mapFromGlobal(QCursor::pos());
+    // Where the window last saw the pointer: a held record follows it outside the window
+    // too, and Wayland, which tells no client where the pointer is on the screen, works
+    // alike. Before the window saw any, the window system is asked.
+    const std::optional<QPoint> seen = window->pointer();
+    const QPoint p = seen ? w->mapFrom(window, *seen) : w->mapFromGlobal(QCursor::pos());
     return ui::Point{p.x(), p.y()};
 }
 
