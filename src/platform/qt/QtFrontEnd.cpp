@@ -17,6 +17,7 @@
 #include "platform/qt/DisplayProbe.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/SignalPipe.h"
+#include "platform/qt/TrackChooser.h"
 #include "platform/ui/MessageBox.h"
 
 namespace qtui {
@@ -26,6 +27,7 @@ struct QtFrontEnd::Impl {
     ui::Dialog* dialog = nullptr;
     std::unique_ptr<DeckWindow> window;
     std::unique_ptr<KeyRouter> keys;
+    std::unique_ptr<TrackChooser> chooser;
     std::map<int, QTimer*> timers;   // children of the window
     const QTimer* firing = nullptr;  // the timer whose message is being handled
     ui::MessageBoxHandler previousHandler;
@@ -58,6 +60,7 @@ QtFrontEnd::~QtFrontEnd() {
     }
     if (impl_->keys) qApp->removeEventFilter(impl_->keys.get());
     impl_->keys.reset();
+    impl_->chooser.reset();
     for (auto& [id, timer] : impl_->timers) delete timer;
     impl_->timers.clear();
     impl_->window.reset();
@@ -73,6 +76,7 @@ void QtFrontEnd::attach(ui::Dialog& dialog) {
     impl_->keys = std::make_unique<KeyRouter>(
         dialog, [window] { return window->windowHandle(); }, [this] { impl_->refresh(); });
     qApp->installEventFilter(impl_->keys.get());
+    impl_->chooser = std::make_unique<TrackChooser>(*window, dialog);
     impl_->previousHandler = ui::SetMessageBoxHandler(
         [this](const std::string& caption, const std::string& text, unsigned icon, bool owned) {
             impl_->showBox(caption, text, icon, owned);
