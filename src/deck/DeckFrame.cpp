@@ -70,7 +70,7 @@ std::vector<gfx::Rect> PaintedArea(int w, int h) {
 // Pixels a drawn line or arc may stray from its ideal course.
 constexpr int StrayPixels = 2;
 // Rows per rectangle along a line: short enough that a slanted line's rectangles hug it.
-constexpr int BandRows = 16;
+constexpr int BandRows = 32;
 
 // Rectangles that hold every pixel of the line from (x0, y0) to (x1, y1).
 void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1) {

@@ -18,7 +18,8 @@ void MarkerCircle::find(std::int32_t m, int cxi, int cyi, int w, int h) {
     m_ = m, cxi_ = cxi, cyi_ = cyi, w_ = w, h_ = h;
     // Drawn once, white on black, at its own place on a picture of the same size, so that the
     // canvas rounds every point as it does in the frame.
-    gfx::Bitmap scratch(w, h);
+    if (scratch_.width() != w || scratch_.height() != h) scratch_ = gfx::Bitmap(w, h);
+    gfx::Bitmap& scratch = scratch_;
     {
         gfx::Canvas canvas(scratch);
         canvas.selectPen({gfx::White, 1});
@@ -45,6 +46,7 @@ void MarkerCircle::find(std::int32_t m, int cxi, int cyi, int w, int h) {
             for (int x = std::max(0, from); x <= std::min(w - 1, to); ++x) {
                 if (scratch.pixel(x, y) != gfx::Black && (row.empty() || row.back() < x)) {
                     row.push_back(x);
+                    scratch.setPixel(x, y, gfx::Black);  // black again for the next find
                 }
             }
         }

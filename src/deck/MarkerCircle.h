@@ -25,4 +25,5 @@ class MarkerCircle {
     int cxi_ = 0, cyi_ = 0, w_ = 0, h_ = 0;
     int top_ = 0;                         // the row of rows_[0]
     std::vector<std::vector<int>> rows_;  // the circle's columns in each row, left to right
+    gfx::Bitmap scratch_{0, 0};           // black between two finds
 };

@@ -55,12 +55,12 @@ TEST(DeckMarkersMove, PaintsWhatTheWholeFrameWouldOnlyWhereMarkersMoved) {
     const gfx::Bitmap record = PatternedRecord();
     const double tick = 0.033 / 180.0;  // one tick of a 3-minute track
     const Move moves[] = {
-        {"one tick of play", At(0.0f, 0.30, 180.0), At(0.0f, 0.30 + tick, 180.0), 0.05},
+        {"one tick of play", At(0.0f, 0.30, 180.0), At(0.0f, 0.30 + tick, 180.0), 0.08},
         {"one tick across the cue line", At(0.30f, 0.30 - tick, 180.0),
-         At(0.30f, 0.30 + tick, 180.0), 0.05},
+         At(0.30f, 0.30 + tick, 180.0), 0.08},
         // 40 1/8 turns into the track: the line points straight down, past row 410.
         {"one tick pointing down into the bottom row", At(0.0f, 40.125 / 135.0, 180.0),
-         At(0.0f, 40.125 / 135.0 + tick, 180.0), 0.05},
+         At(0.0f, 40.125 / 135.0 + tick, 180.0), 0.08},
         {"a jump back to the cue point", At(0.1f, 0.8, 180.0), At(0.1f, 0.1, 180.0), 1.0},
         {"a new cue point", At(0.1f, 0.5, 180.0), At(0.5f, 0.5, 180.0), 1.0},
         {"the end of the track", At(0.0f, 0.999, 180.0), At(0.0f, 1.0, 180.0), 1.0},
