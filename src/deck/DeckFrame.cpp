@@ -72,14 +72,13 @@ constexpr int StrayPixels = 2;
 // Rows per rectangle along a line: short enough that a slanted line's rectangles hug it.
 constexpr int BandRows = 32;
 
-// Rectangles that hold every pixel of the line from (x0, y0) to (x1, y1).
-void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1) {
-    const int top = std::min(y0, y1), bottom = std::max(y0, y1);
+// Rectangles that hold every pixel of the line from (x0, y0) to (x1, y1) on rows 0 .. h - 1.
+void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1, int h) {
+    const int top = std::max(std::min(y0, y1), 0), bottom = std::min(std::max(y0, y1), h - 1);
     for (int y = top; y <= bottom; y += BandRows) {
         const int last = std::min(bottom, y + BandRows - 1);
         // The line's columns over these rows, from its course at their first and last row.
         auto xAt = [&](int row) {
-            if (y1 == y0) return static_cast<double>(x0);
             return x0 + static_cast<double>(x1 - x0) * (row - y0) / (y1 - y0);
         };
         const double a = y1 == y0 ? x0 : xAt(y), b = y1 == y0 ? x1 : xAt(last);
@@ -93,7 +92,7 @@ void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1) {
 // What moving a marker from `before` to `after` may change: the lines, and the circles when
 // they are not the same circle.
 void AddMarkerChange(std::vector<gfx::Rect>& out, const MarkerShape& before,
-                     const MarkerShape& after, int cxi, int cyi) {
+                     const MarkerShape& after, int cxi, int cyi, int h) {
     if (before == after) return;
     if (before.m != after.m) {
         for (const std::int32_t m : {before.m, after.m}) {
@@ -101,8 +100,8 @@ void AddMarkerChange(std::vector<gfx::Rect>& out, const MarkerShape& before,
             out.push_back(gfx::Rect{cxi - r, cyi - r, 2 * r + 1, 2 * r + 1});
         }
     }
-    AddLineCover(out, cxi, cyi, before.endX, before.endY);
-    AddLineCover(out, cxi, cyi, after.endX, after.endY);
+    AddLineCover(out, cxi, cyi, before.endX, before.endY, h);
+    AddLineCover(out, cxi, cyi, after.endX, after.endY, h);
 }
 
 }  // namespace
@@ -134,10 +133,11 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
     const MarkerShape play =
         ShapeOf(static_cast<float>(after.position), after.lengthSeconds, cx, cy);
     std::vector<gfx::Rect> cover;
-    AddMarkerChange(cover, ShapeOf(before.cuePoint, before.lengthSeconds, cx, cy), cue, cxi, cyi);
+    AddMarkerChange(cover, ShapeOf(before.cuePoint, before.lengthSeconds, cx, cy), cue, cxi, cyi,
+                    h);
     AddMarkerChange(cover,
                     ShapeOf(static_cast<float>(before.position), before.lengthSeconds, cx, cy),
-                    play, cxi, cyi);
+                    play, cxi, cyi, h);
     // One rectangle per band of rows around all that the band holds: the old and the new line
     // lie close together, and few rectangles are cheap to copy and to send.
     std::vector<gfx::Rect> changed;
