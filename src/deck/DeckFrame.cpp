@@ -160,12 +160,7 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
     if (changed.empty()) return changed;
     // Inside the changed rectangles: the record again, then both markers, in the frame's order.
     // The circles come from their kept pixels; the lines are drawn, clipped.
-    {
-        gfx::Canvas canvas(picture);
-        for (const gfx::Rect& r : changed) {
-            canvas.copy(r.x, r.y, r.width, r.height, record, r.x, r.y);
-        }
-    }
+    for (const gfx::Rect& r : changed) picture.copyFrom(record, r);
     static MarkerCircle cueCircle, playCircle;
     const std::pair<MarkerCircle*, std::pair<gfx::Colour, MarkerShape>> markers[] = {
         {&cueCircle, {CueMarkerColour, cue}}, {&playCircle, {PlayMarkerColour, play}}};
