@@ -41,7 +41,8 @@ app_pid=$!
 wid=$(timeout 20 xdotool search --sync --name "REZO77 - stereo44-cbr128" | head -1)
 [ -n "$wid" ] || fail "the window did not show the track's title"
 grep -q "Using temporary files:" "$work/app.log" || fail "no temporary file names on stderr"
-[ -f "$work/tmp/REZO77F0.TMP" ] && [ -f "$work/tmp/REZO77R0.TMP" ] || fail "no temporary files"
+# Instance 0 unless another copy (another test) runs on this machine at the same time.
+ls "$work"/tmp/REZO77F*.TMP "$work"/tmp/REZO77R*.TMP >/dev/null 2>&1 || fail "no temporary files"
 
 # Activate it (no window manager here: focus it and click on the face beside the controls),
 # then hold Space for a few ticks.
@@ -87,5 +88,5 @@ for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$app_pid"; code=$?
 app_pid=""
 [ "$code" -eq 1 ] || fail "exit code $code after SIGTERM, expected 1"
-[ ! -e "$work/tmp/REZO77F0.TMP" ] && [ ! -e "$work/tmp/REZO77R0.TMP" ] || fail "temporary files left"
+[ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left: $(ls "$work/tmp")"
 echo "ok"
