@@ -7,4 +7,6 @@ for b in "$build"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue  # not the *_autogen folders
   "$b" || status=1
 done
+# The real window under Xvfb, playing.
+bash "$(dirname "$0")/../bench/playing_cpu.sh" "$build/rezo77" || status=1
 exit $status

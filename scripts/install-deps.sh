@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-wayland
   libsdl2-dev
   libmpg123-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   lame sox ffmpeg
   xvfb xauth x11-utils xdotool imagemagick desktop-file-utils man-db
+  weston
   fonts-dejavu-core
   dpkg-dev lintian
 )

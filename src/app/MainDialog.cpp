@@ -135,6 +135,12 @@ void LoadAndLock(ui::Dialog& dialog, const std::string& path) {
     if (sys::CloseRequested() && !TrackLoading() && !dialog.quitPosted()) ShutDown(dialog);
 }
 
+// What a drop does now: nothing while the record sounds, and a load refuses to start while
+// another runs.
+bool DropWouldLoad() {
+    return !(platter.motorOn && deckPlayer.isSounding()) && !TrackLoading();
+}
+
 void DropFiles(ui::Dialog& dialog, const std::vector<std::string>& files) {
     if (platter.motorOn && deckPlayer.isSounding()) return;
     if (files.empty()) return;
@@ -191,6 +197,8 @@ bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
         case MessageKind::DropFiles:
             DropFiles(dialog, message.files);
             return true;
+        case MessageKind::DropQuery:
+            return DropWouldLoad();
         case MessageKind::HotKey:
             HandleDeckHotKey(dialog, message.id);
             return true;

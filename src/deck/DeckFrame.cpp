@@ -1,13 +1,18 @@
 #include "deck/DeckFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/ControlIds.h"
 #include "app/ProcessGlobals.h"
 #include "audio/DeckPlayer.h"
 #include "deck/DeckGeometry.h"
 #include "deck/FloatToInt.h"
+#include "deck/MarkerCircle.h"
 #include "deck/Platter.h"
 #include "deck/RecordImage.h"
 #include "platform/gfx/Canvas.h"
@@ -19,11 +24,17 @@ namespace {
 constexpr gfx::Colour CueMarkerColour = 0xFF7F7F;   // light blue
 constexpr gfx::Colour PlayMarkerColour = 0x7F7FFF;  // light red
 
-// A circle on the groove of fraction q of the track and a line from the centre that has
-// turned with the record: 45 revolutions a minute of track time, clockwise on screen,
-// pointing down and to the right at the start of the track.
-void DrawMarker(gfx::Canvas& canvas, gfx::Colour colour, float q, double lengthSeconds, float cx,
-                float cy, int cxi, int cyi) {
+// Where a marker stands on the frame: a circle of radius m around the centre on the groove of
+// fraction q of the track, and a line from the centre to (endX, endY) that has turned with the
+// record: 45 revolutions a minute of track time, clockwise on screen, pointing down and to the
+// right at the start of the track.
+struct MarkerShape {
+    std::int32_t m = 0;
+    std::int32_t endX = 0, endY = 0;
+    bool operator==(const MarkerShape&) const = default;
+};
+
+MarkerShape ShapeOf(float q, double lengthSeconds, float cx, float cy) {
     const DeckGeometry& g = deckGeometry;
     const std::int32_t m = TruncateToInt32((1.0f - q) * static_cast<float>(g.grooveSpan)) +
                            static_cast<std::int32_t>(g.grooveInnerRadius);
@@ -31,13 +42,66 @@ void DrawMarker(gfx::Canvas& canvas, gfx::Colour colour, float q, double lengthS
     const double a = (t - std::trunc(t)) * TwoPi - QuarterPi;
     const double ex = cx - std::sin(a) * m;
     const double ey = cy + std::cos(a) * m;
+    return MarkerShape{m, TruncateToInt32(ex), TruncateToInt32(ey)};
+}
 
+void DrawMarker(gfx::Canvas& canvas, gfx::Colour colour, const MarkerShape& shape, int cxi,
+                int cyi) {
+    const std::int32_t m = shape.m;
     const gfx::Pen previous = canvas.selectPen({colour, 1});
     canvas.moveTo(cxi + m, cyi);
     canvas.angleArc(cxi, cyi, static_cast<unsigned>(m < 0 ? 0 : m), 0.0f, 360.0f);
     canvas.moveTo(cxi, cyi);
-    canvas.lineTo(TruncateToInt32(ex), TruncateToInt32(ey));
+    canvas.lineTo(shape.endX, shape.endY);
     canvas.selectPen(previous);
+}
+
+// The parts of the picture that a frame paints: the top band across the whole width, and
+// below it the middle columns only.
+std::vector<gfx::Rect> PaintedArea(int w, int h) {
+    // The factors are single-precision constants; the products are formed in double, which
+    // gives 410, 69 and 320 for 460 pixels (in float, 460 × 0.15217391f rounds up to 70).
+    const int yb = TruncateToInt32(static_cast<double>(h) * static_cast<double>(0.8913044f));
+    const int xl = TruncateToInt32(static_cast<double>(w) * static_cast<double>(0.15217391f));
+    const int wm = TruncateToInt32(static_cast<double>(w) * static_cast<double>(0.6956522f));
+    return {gfx::Rect{0, 0, w, yb}, gfx::Rect{xl, yb, wm, h - yb}};
+}
+
+// Pixels a drawn line or arc may stray from its ideal course.
+constexpr int StrayPixels = 2;
+// Rows per rectangle along a line: short enough that a slanted line's rectangles hug it.
+constexpr int BandRows = 32;
+
+// Rectangles that hold every pixel of the line from (x0, y0) to (x1, y1) on rows 0 .. h - 1.
+void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1, int h) {
+    const int top = std::max(std::min(y0, y1), 0), bottom = std::min(std::max(y0, y1), h - 1);
+    for (int y = top; y <= bottom; y += BandRows) {
+        const int last = std::min(bottom, y + BandRows - 1);
+        // The line's columns over these rows, from its course at their first and last row.
+        auto xAt = [&](int row) {
+            return x0 + static_cast<double>(x1 - x0) * (row - y0) / (y1 - y0);
+        };
+        const double a = y1 == y0 ? x0 : xAt(y), b = y1 == y0 ? x1 : xAt(last);
+        const int left = static_cast<int>(std::floor(std::min(a, b))) - StrayPixels;
+        const int right = static_cast<int>(std::ceil(std::max(a, b))) + StrayPixels;
+        out.push_back(
+            gfx::Rect{left, y - StrayPixels, right - left + 1, last - y + 1 + 2 * StrayPixels});
+    }
+}
+
+// What moving a marker from `before` to `after` may change: the lines, and the circles when
+// they are not the same circle.
+void AddMarkerChange(std::vector<gfx::Rect>& out, const MarkerShape& before,
+                     const MarkerShape& after, int cxi, int cyi, int h) {
+    if (before == after) return;
+    if (before.m != after.m) {
+        for (const std::int32_t m : {before.m, after.m}) {
+            const int r = std::abs(m) + StrayPixels;
+            out.push_back(gfx::Rect{cxi - r, cyi - r, 2 * r + 1, 2 * r + 1});
+        }
+    }
+    AddLineCover(out, cxi, cyi, before.endX, before.endY, h);
+    AddLineCover(out, cxi, cyi, after.endX, after.endY, h);
 }
 
 }  // namespace
@@ -49,19 +113,76 @@ void DrawDeckFrameOnto(gfx::Bitmap& picture, const gfx::Bitmap& record, float cx
         gfx::Canvas canvas(frame);
         canvas.copy(0, 0, w, h, record, 0, 0);
         const int cxi = TruncateToInt32(cx), cyi = TruncateToInt32(cy);
-        DrawMarker(canvas, CueMarkerColour, markers.cuePoint, markers.lengthSeconds, cx, cy, cxi,
-                   cyi);
-        DrawMarker(canvas, PlayMarkerColour, static_cast<float>(markers.position),
-                   markers.lengthSeconds, cx, cy, cxi, cyi);
+        DrawMarker(canvas, CueMarkerColour,
+                   ShapeOf(markers.cuePoint, markers.lengthSeconds, cx, cy), cxi, cyi);
+        DrawMarker(canvas, PlayMarkerColour,
+                   ShapeOf(static_cast<float>(markers.position), markers.lengthSeconds, cx, cy),
+                   cxi, cyi);
     }
-    // The factors are single-precision constants; the products are formed in double, which
-    // gives 410, 69 and 320 for 460 pixels (in float, 460 × 0.15217391f rounds up to 70).
-    const int yb = TruncateToInt32(static_cast<double>(h) * static_cast<double>(0.8913044f));
-    const int xl = TruncateToInt32(static_cast<double>(w) * static_cast<double>(0.15217391f));
-    const int wm = TruncateToInt32(static_cast<double>(w) * static_cast<double>(0.6956522f));
     gfx::Canvas onto(picture);
-    onto.copy(0, 0, w, yb, frame, 0, 0);
-    onto.copy(xl, yb, wm, h, frame, xl, yb);
+    for (const gfx::Rect& r : PaintedArea(w, h)) {
+        onto.copy(r.x, r.y, r.width, r.height, frame, r.x, r.y);
+    }
+}
+
+std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitmap& record,
+                                           float cx, float cy, int w, int h,
+                                           const DeckMarkers& before, const DeckMarkers& after) {
+    const int cxi = TruncateToInt32(cx), cyi = TruncateToInt32(cy);
+    const MarkerShape cue = ShapeOf(after.cuePoint, after.lengthSeconds, cx, cy);
+    const MarkerShape play =
+        ShapeOf(static_cast<float>(after.position), after.lengthSeconds, cx, cy);
+    std::vector<gfx::Rect> cover;
+    AddMarkerChange(cover, ShapeOf(before.cuePoint, before.lengthSeconds, cx, cy), cue, cxi, cyi,
+                    h);
+    AddMarkerChange(cover,
+                    ShapeOf(static_cast<float>(before.position), before.lengthSeconds, cx, cy),
+                    play, cxi, cyi, h);
+    // One rectangle per band of rows around all that the band holds: the old and the new line
+    // lie close together, and few rectangles are cheap to copy and to send.
+    std::vector<gfx::Rect> changed;
+    for (int top = 0; top < h; top += BandRows) {
+        const gfx::Rect band{0, top, w, BandRows};
+        int left = w, right = 0, first = h, last = 0;
+        for (const gfx::Rect& r : cover) {
+            const gfx::Rect part = r.intersected(band);
+            if (part.empty()) continue;
+            left = std::min(left, part.x), right = std::max(right, part.x + part.width);
+            first = std::min(first, part.y), last = std::max(last, part.y + part.height);
+        }
+        if (right <= left) continue;
+        for (const gfx::Rect& area : PaintedArea(w, h)) {
+            const gfx::Rect part =
+                gfx::Rect{left, first, right - left, last - first}.intersected(area);
+            if (!part.empty()) changed.push_back(part);
+        }
+    }
+    if (changed.empty()) return changed;
+    // Inside the changed rectangles: the record again, then both markers, in the frame's order.
+    // The circles come from their kept pixels; the lines are drawn, clipped.
+    for (const gfx::Rect& r : changed) picture.copyFrom(record, r);
+    static MarkerCircle cueCircle, playCircle;
+    const std::pair<MarkerCircle*, std::pair<gfx::Colour, MarkerShape>> markers[] = {
+        {&cueCircle, {CueMarkerColour, cue}}, {&playCircle, {PlayMarkerColour, play}}};
+    for (const auto& [circle, marker] : markers) {
+        const auto& [colour, shape] = marker;
+        circle->paint(picture, colour, shape.m, cxi, cyi, w, h, changed);
+        // The line again in each changed rectangle that it crosses: a one-rectangle clip is
+        // the canvas's cheap one.
+        const gfx::Rect line{std::min(cxi, shape.endX) - StrayPixels,
+                             std::min(cyi, shape.endY) - StrayPixels,
+                             std::abs(shape.endX - cxi) + 2 * StrayPixels + 1,
+                             std::abs(shape.endY - cyi) + 2 * StrayPixels + 1};
+        gfx::Canvas canvas(picture);
+        canvas.selectPen({colour, 1});
+        for (const gfx::Rect& r : changed) {
+            if (r.intersected(line).empty()) continue;
+            canvas.clipTo({r});
+            canvas.moveTo(cxi, cyi);
+            canvas.lineTo(shape.endX, shape.endY);
+        }
+    }
+    return changed;
 }
 
 void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
@@ -87,8 +208,18 @@ void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
     const int bitmapId =
         dialog.hasControl(IDC_PLATTER) ? dialog.control(IDC_PLATTER).row.bitmapId : IDB_PLATTER;
     gfx::Bitmap& picture = gfx::ControlPicture(IDC_PLATTER, bitmapId, w, h);
-    DrawDeckFrameOnto(picture, *recordBitmap, cx, cy, w, h, markers);
-    gfx::ControlPictureChanged(IDC_PLATTER);
+    // The picture still shows the last frame unless someone else painted into it or the record
+    // or its place changed: then only the markers need moving, and only where they were and
+    // will be is sent to the display.
+    if (gfx::ControlPictureVersion(IDC_PLATTER) == lastVersion && recordBitmap == lastRecord &&
+        cx == lastCx && cy == lastCy && w == lastW && h == lastH) {
+        const std::vector<gfx::Rect> changed =
+            MoveDeckMarkersOnto(picture, *recordBitmap, cx, cy, w, h, lastMarkers, markers);
+        gfx::ControlPictureChanged(IDC_PLATTER, changed);
+    } else {
+        DrawDeckFrameOnto(picture, *recordBitmap, cx, cy, w, h, markers);
+        gfx::ControlPictureChanged(IDC_PLATTER);
+    }
     lastRecord = recordBitmap;
     lastMarkers = markers;
     lastCx = cx, lastCy = cy, lastW = w, lastH = h;

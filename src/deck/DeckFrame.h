@@ -1,6 +1,10 @@
 #pragma once
 // One frame of the deck: the record with a marker for the cue point and one for the playing
 // position, copied onto the platter picture. Used every tick by DrawDeckFrame.
+#include <vector>
+
+#include "platform/gfx/Rect.h"
+
 namespace gfx {
 class Bitmap;
 }
@@ -19,3 +23,11 @@ struct DeckMarkers {
 // was there (the Start and Pick Up buttons lie over them).
 void DrawDeckFrameOnto(gfx::Bitmap& picture, const gfx::Bitmap& record, float cx, float cy, int w,
                        int h, const DeckMarkers& markers);
+
+// Brings a picture that shows the frame of `before` (drawn by DrawDeckFrameOnto with the same
+// record, centre and size) to the frame of `after`, pixel for pixel, by painting only around
+// the markers that moved. Returns the rectangles it painted (none when nothing moved), all
+// inside the area that a frame paints.
+std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitmap& record,
+                                           float cx, float cy, int w, int h,
+                                           const DeckMarkers& before, const DeckMarkers& after);

@@ -390,17 +390,31 @@ TEST(QtWindow, ClicksOnPicturesAndTextsReachTheDialogButNotThoseOnTheProgressBar
     EXPECT_EQ(w.count(ui::MessageKind::LButtonDown), 1);
 }
 
-TEST(QtWindow, CursorIsReadInTheControlsClientPixelsAlsoOutsideTheWindow) {
+TEST(QtWindow, CursorIsWhereTheWindowLastSawThePointerAlsoOutsideIt) {
     Window w;
+    QWidget* top = w.top();
     QWidget* platter = w.widget(Platter);
-    QCursor::setPos(platter->mapToGlobal(QPoint(100, 50)));
-    ui::Point p = w.dialog.cursorInControl(Platter);
-    EXPECT_EQ(p.x, 100);
-    EXPECT_EQ(p.y, 50);
-    QCursor::setPos(platter->mapToGlobal(QPoint(-40, 700)));
-    p = w.dialog.cursorInControl(Platter);
-    EXPECT_EQ(p.x, -40);
-    EXPECT_EQ(p.y, 700);
+    const QPoint origin = platter->mapTo(top, QPoint(0, 0));
+    // The window system's idea of the pointer is not what the hand reads once the window
+    // has seen the pointer (Wayland has none).
+    QCursor::setPos(platter->mapToGlobal(QPoint(5, 5)));
+    struct Case {
+        QEvent::Type type;
+        QPoint inPlatter;
+    };
+    for (const Case& c :
+         {Case{QEvent::MouseButtonPress, QPoint(100, 50)}, Case{QEvent::MouseMove, QPoint(120, 60)},
+          Case{QEvent::MouseMove, QPoint(-40, 700)},  // held, outside the window
+          Case{QEvent::MouseButtonRelease, QPoint(-60, 720)}}) {
+        QMouseEvent event(c.type, QPointF(origin + c.inPlatter),
+                          top->mapToGlobal(QPointF(origin + c.inPlatter)), Qt::LeftButton,
+                          c.type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(top, &event);
+        const ui::Point p = w.dialog.cursorInControl(Platter);
+        EXPECT_EQ(p.x, c.inPlatter.x()) << c.type;
+        EXPECT_EQ(p.y, c.inPlatter.y()) << c.type;
+    }
 }
 
 TEST(QtWindow, ReservedCombinationIsTakenAndNeverReachesAWidget) {

@@ -1,5 +1,8 @@
 #include "platform/gfx/Bitmap.h"
 
+#include <QPainter>
+#include <cstring>
+
 #include "platform/gfx/QtImage.h"
 
 namespace gfx {
@@ -42,6 +45,26 @@ void Bitmap::setPixel(int x, int y, Colour colour) {
 
 void Bitmap::fill(Colour colour) {
     impl_->image.fill(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+}
+
+void Bitmap::copyFrom(const Bitmap& source, const Rect& area) {
+    const Rect inside = area.intersected(Rect{0, 0, width(), height()})
+                            .intersected(Rect{0, 0, source.width(), source.height()});
+    if (inside.empty()) return;
+    QImage& to = impl_->image;
+    const QImage& from = source.impl_->image;
+    if (to.format() != from.format() || to.depth() != 32) {  // not as this class makes them
+        QPainter painter(&to);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect r(inside.x, inside.y, inside.width, inside.height);
+        painter.drawImage(r.topLeft(), from, r);
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(inside.width) * sizeof(QRgb);
+    for (int y = inside.y; y < inside.y + inside.height; ++y) {
+        std::memcpy(to.scanLine(y) + inside.x * sizeof(QRgb),
+                    from.constScanLine(y) + inside.x * sizeof(QRgb), bytes);
+    }
 }
 
 }  // namespace gfx

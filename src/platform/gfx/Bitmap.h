@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gfx/Colour.h"
+#include "platform/gfx/Rect.h"
 
 namespace gfx {
 
@@ -20,6 +21,9 @@ class Bitmap {
     Colour pixel(int x, int y) const;
     void setPixel(int x, int y, Colour colour);  // ignored outside the bitmap
     void fill(Colour colour);
+    // Copies the pixels of `source` inside `area` to the same place here; parts outside
+    // either bitmap are skipped. Not while a canvas draws on this bitmap.
+    void copyFrom(const Bitmap& source, const Rect& area);
 
     struct Impl;  // the platform's image (platform/gfx/QtImage.h)
     Impl& impl() { return *impl_; }

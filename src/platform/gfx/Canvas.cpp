@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -70,6 +71,24 @@ Brush Canvas::selectBrush(const Brush& brush) {
 void Canvas::setSmoothing(bool on) {
     impl_->smoothing = on;
     impl_->applySmoothing();
+}
+
+void Canvas::clipTo(const std::vector<Rect>& rects) {
+    if (rects.empty()) {
+        impl_->painter.setClipping(false);
+        return;
+    }
+    // In device pixels, whatever the smoothing's half-pixel shift.
+    const QTransform transform = impl_->painter.transform();
+    impl_->painter.resetTransform();
+    if (rects.size() == 1) {  // the paint engine's fast case
+        impl_->painter.setClipRect(QRect(rects[0].x, rects[0].y, rects[0].width, rects[0].height));
+    } else {
+        QRegion region;
+        for (const Rect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
+        impl_->painter.setClipRegion(region);
+    }
+    impl_->painter.setTransform(transform);
 }
 
 void Canvas::ellipse(int left, int top, int right, int bottom) {

@@ -5,8 +5,10 @@
 // every coordinate is a whole pixel. With smoothing on, the same shapes get antialiased
 // edges. UI thread only; the bitmap must outlive the canvas.
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Rect.h"
 
 namespace gfx {
 
@@ -36,6 +38,9 @@ class Canvas {
     Pen selectPen(const Pen& pen);
     Brush selectBrush(const Brush& brush);
     void setSmoothing(bool on);
+    // Later drawing (copies included) touches only the pixels inside these rectangles; none
+    // lifts the clip. The pixels drawn there are the ones the same drawing gives unclipped.
+    void clipTo(const std::vector<Rect>& rects);
 
     // The ellipse inside the box (left, top) .. (right, bottom), right and bottom excluded:
     // filled with the brush, outlined with the pen.

@@ -327,13 +327,19 @@ void DeckWindow::releaseHeldButtons() {
 }
 
 void DeckWindow::mousePressEvent(QMouseEvent* event) {
+    pointer_ = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
         dialog_.mouseButton(event->button() == Qt::LeftButton, true);
         refreshPictures();
     }
 }
 
+void DeckWindow::mouseMoveEvent(QMouseEvent* event) {
+    pointer_ = event->position().toPoint();
+}
+
 void DeckWindow::mouseReleaseEvent(QMouseEvent* event) {
+    pointer_ = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
         dialog_.mouseButton(event->button() == Qt::LeftButton, false);
         refreshPictures();

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
@@ -31,11 +32,17 @@ class DeckWindow : public QWidget {
     void syncTitle();
     // Repaint the pictures that were painted into.
     void refreshPictures();
+    // Where the pointer was at the window's last mouse event, in its client pixels; none
+    // before the first. While a button is held the window gets every move of the pointer,
+    // also outside it (an implicit grab), so this follows a hand on the record everywhere
+    // without asking the window system where the pointer is.
+    std::optional<QPoint> pointer() const { return pointer_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -52,6 +59,7 @@ class DeckWindow : public QWidget {
     std::map<const QObject*, int> ids_;
     std::vector<PictureView*> pictures_;
     bool active_ = false;
+    std::optional<QPoint> pointer_;
 };
 
 }  // namespace qtui

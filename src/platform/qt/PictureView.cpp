@@ -1,6 +1,8 @@
 #include "platform/qt/PictureView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/gfx/ControlPictures.h"
 #include "platform/gfx/QtImage.h"
@@ -16,15 +18,25 @@ PictureView::PictureView(int controlId, int bitmapId, int width, int height, QWi
 }
 
 void PictureView::refresh() {
-    if (gfx::ControlPictureVersion(controlId_) != shownVersion_) update();
+    const std::uint64_t version = gfx::ControlPictureVersion(controlId_);
+    if (version == shownVersion_) return;
+    shownVersion_ = version;
+    const gfx::PictureChanges changes = gfx::TakeControlPictureChanges(controlId_);
+    if (changes.whole) {
+        update();
+        return;
+    }
+    QRegion region;
+    for (const gfx::Rect& r : changes.rects) region += QRect(r.x, r.y, r.width, r.height);
+    if (!region.isEmpty()) update(region);
 }
 
-void PictureView::paintEvent(QPaintEvent*) {
+void PictureView::paintEvent(QPaintEvent* event) {
     // The picture may have been dropped (a new window); it comes back from its resource.
     const gfx::Bitmap& picture = gfx::ControlPicture(controlId_, bitmapId_, width(), height());
-    shownVersion_ = gfx::ControlPictureVersion(controlId_);
+    const QImage& image = gfx::ImageOf(picture);
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), gfx::ImageOf(picture));
+    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
 }
 
 }  // namespace qtui

@@ -1,7 +1,9 @@
 #pragma once
 // A picture control: shows the control's picture (platform/gfx/ControlPictures.h) at its
-// natural size and repaints when the picture's version moves on. Lets mouse clicks through to
-// the dialog. UI thread only.
+// natural size. When the picture's version moves on it repaints the rectangles that its
+// painter said changed, so a tick that moves a marker sends the display a few small
+// rectangles rather than the whole picture. Lets mouse clicks through to the dialog.
+// UI thread only.
 #include <QWidget>
 #include <cstdint>
 
@@ -11,7 +13,7 @@ class PictureView : public QWidget {
   public:
     PictureView(int controlId, int bitmapId, int width, int height, QWidget* parent);
 
-    // Repaints when someone painted into the picture since the last look.
+    // Repaints what changed when someone painted into the picture since the last look.
     void refresh();
 
   protected:

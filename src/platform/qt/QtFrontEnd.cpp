@@ -20,6 +20,7 @@
 #include "platform/qt/DisplayProbe.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/SignalPipe.h"
+#include "platform/qt/TrackChooser.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/ui/MessageBox.h"
 
@@ -30,6 +31,7 @@ struct QtFrontEnd::Impl {
     ui::Dialog* dialog = nullptr;
     std::unique_ptr<DeckWindow> window;
     std::unique_ptr<KeyRouter> keys;
+    std::unique_ptr<TrackChooser> chooser;
     std::map<int, QTimer*> timers;   // children of the window
     const QTimer* firing = nullptr;  // the timer whose message is being handled
     ui::MessageBoxHandler previousHandler;
@@ -69,6 +71,7 @@ QtFrontEnd::~QtFrontEnd() {
     }
     if (impl_->keys) qApp->removeEventFilter(impl_->keys.get());
     impl_->keys.reset();
+    impl_->chooser.reset();
     for (auto& [id, timer] : impl_->timers) delete timer;
     impl_->timers.clear();
     impl_->window.reset();
@@ -84,6 +87,7 @@ void QtFrontEnd::attach(ui::Dialog& dialog) {
     impl_->keys = std::make_unique<KeyRouter>(
         dialog, [window] { return window->windowHandle(); }, [this] { impl_->refresh(); });
     qApp->installEventFilter(impl_->keys.get());
+    impl_->chooser = std::make_unique<TrackChooser>(*window, dialog);
     impl_->previousHandler = ui::SetMessageBoxHandler(
         [this](const std::string& caption, const std::string& text, unsigned icon, bool owned) {
             impl_->showBox(caption, text, icon, owned);
@@ -193,10 +197,14 @@ void QtFrontEnd::messageBox(const std::string& caption, const std::string& text,
 }
 
 ui::Point QtFrontEnd::cursorInControl(int controlId) {
-    QWidget* w = impl_->window ? impl_->window->widgetFor(controlId) : nullptr;
+    DeckWindow* window = impl_->window.get();
+    QWidget* w = window ? window->widgetFor(controlId) : nullptr;
     if (w == nullptr) return ui::Point{};
-    // The pointer anywhere on the screen, so a held record follows it outside the window.
-    const QPoint p = w->mapFromGlobal(QCursor::pos());
+    // Where the window last saw the pointer: a held record follows it outside the window
+    // too, and Wayland, which tells no client where the pointer is on the screen, works
+    // alike. Before the window saw any, the window system is asked.
+    const std::optional<QPoint> seen = window->pointer();
+    const QPoint p = seen ? w->mapFrom(window, *seen) : w->mapFromGlobal(QCursor::pos());
     return ui::Point{p.x(), p.y()};
 }
 

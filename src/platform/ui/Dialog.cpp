@@ -531,6 +531,10 @@ void Dialog::dropFiles(const std::vector<std::string>& paths) {
     send(Message{MessageKind::DropFiles, 0, 0, paths});
 }
 
+bool Dialog::dropWouldLoad() {
+    return send(Message{MessageKind::DropQuery, 0, 0, {}});
+}
+
 void Dialog::requestClose() {
     send(Message{MessageKind::Close, 0, 0, {}});
 }

@@ -122,6 +122,7 @@ enum class MessageKind {
     RButtonDown,
     RButtonUp,
     DropFiles,  // files: the dropped paths, in order
+    DropQuery,  // would files dropped now be loaded? the procedure's result is the answer
     HotKey,     // id: hot-key id
 };
 
@@ -301,6 +302,9 @@ class Dialog {
     // Other notifications of a list (drop down, close up, focus).
     void userNotify(int id, int code);
     void dropFiles(const std::vector<std::string>& paths);
+    // Whether files dropped now would be loaded rather than ignored or refused: the
+    // procedure's answer to a DropQuery message (false without a procedure).
+    bool dropWouldLoad();
     void requestClose();
     // Called between the steps of long work on the UI thread (see FrontEnd::pumpMessages).
     void pumpMessages();

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# playing_cpu_percent: the real window under Xvfb playing the demo record for 10 s, the
+# program's own CPU time (all its threads: window, deck tick, mixer) over that wall time.
+# Usage: playing_cpu.sh PATH/TO/rezo77
+set -uo pipefail
+bin=${1:?usage: playing_cpu.sh rezo77}
+here=$(cd "$(dirname "$0")/.." && pwd)
+track="$here/resources/demo.mp3"
+seconds=${REZO77_BENCH_SECONDS:-10}
+for tool in Xvfb xdotool xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "playing_cpu: $tool missing" >&2; exit 1; }
+done
+[ -f "$track" ] || { echo "playing_cpu: no $track" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 300 360); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 && break
+  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "playing_cpu: no Xvfb display" >&2; exit 1; }
+
+mkdir -p "$work/tmp"
+export TEMP="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+"$bin" "$track" >"$work/app.log" 2>&1 &
+app_pid=$!
+wid=$(timeout 30 xdotool search --sync --name "REZO77 - demo" | head -1)
+[ -n "$wid" ] || { echo "playing_cpu: the window did not show the track" >&2; exit 1; }
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool mousemove --window "$wid" 500 4 click 1
+sleep 0.3
+xdotool keydown space; sleep 0.3; xdotool keyup space
+sleep 1
+
+# utime + stime of the whole process, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(date +%s.%N); c0=$(cpu_ticks)
+sleep "$seconds"
+t1=$(date +%s.%N); c1=$(cpu_ticks)
+kill -0 "$app_pid" 2>/dev/null || { echo "playing_cpu: the program ended" >&2; exit 1; }
+# It played: what the disk driver wrote is not silent.
+python3 - "$work/out.raw" <<'PY' || { echo "playing_cpu: the record did not play" >&2; exit 1; }
+import array, sys
+a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 2 * 2])
+sys.exit(0 if max((abs(x) for x in a), default=0) > 1000 else 1)
+PY
+awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
+  'BEGIN { printf "figure playing_cpu_percent %.2f %%\n", (c1 - c0) / hz / (t1 - t0) * 100 }'
+kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
