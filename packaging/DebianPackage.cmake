@@ -36,6 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REZO77_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its display plugins at run time, out of dpkg-shlibdeps' sight: the Wayland one is
+# named here, and the X11 one comes with Qt's own packages.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "virtual vinyl turntable for MP3 tracks")
 # The synopsis is the summary above; CPack indents this text below it.
