@@ -96,9 +96,9 @@ app_pid=""
 [ "$code" -eq 1 ] || fail "exit code $code after SIGTERM, expected 1"
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left: $(ls "$work/tmp")"
 
-# ---- A long track named on the command line (20 minutes: a few seconds of loading) ------
+# ---- A long track named on the command line (90 minutes: several seconds of loading) ----
 . "$src/tests/startup/long-track"
-make_long_track "$work/long.mp3" 20 || fail "could not make the long track"
+make_long_track "$work/long.mp3" 90 || fail "could not make the long track"
 
 # start_long: the window on the long track, its own TEMP; sets app_pid and wid.
 start_long() {
