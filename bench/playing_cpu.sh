@@ -22,16 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 300 360); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "playing_cpu: no Xvfb display" >&2; exit 1; }
+. "$here/tests/window/own-display"
+own_display 300 1024x768x24 || { echo "playing_cpu: no Xvfb display" >&2; exit 1; }
 
 mkdir -p "$work/tmp"
 export TEMP="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" QT_QPA_PLATFORM=xcb

@@ -21,16 +21,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" | tail -20; exit 1; }
 
-for n in $(seq 500 560); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display"
+. "$src/tests/window/own-display"
+own_display 500 1280x1024x24 || fail "no Xvfb display"
 
 # The user's folders, the music among them, and no desktop theme: Qt's own chooser.
 mkdir -p "$work/tmp" "$work/config" "$work/home" "$work/my music"

@@ -114,17 +114,9 @@ echo "headless: ok"
 for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "ok (no $tool: keyboard and pointer not tried)"; exit 0; }
 done
-for n in $(seq 400 460); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  # Larger than weston's window, so that the pointer can come into it from outside.
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display"
+# Larger than weston's window, so that the pointer can come into it from outside.
+. "$src/tests/window/own-display"
+own_display 400 1280x1024x24 || fail "no Xvfb display"
 start_weston x11-backend.so --use-pixman --width=1024 --height=768 || fail "weston's X11 backend does not start"
 start_app
 wait_log 'set_title\("REZO77 - stereo44-cbr128"\)' || fail "no window with the track's title"

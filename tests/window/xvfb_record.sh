@@ -24,16 +24,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
 
 # A display of our own.
-for n in $(seq 261 320); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display"
+. "$src/tests/window/own-display"
+own_display 261 1024x768x24 || fail "no Xvfb display"
 
 mkdir -p "$work/tmp"
 export TEMP="$work/tmp" SDL_AUDIODRIVER=disk QT_QPA_PLATFORM=xcb

@@ -23,16 +23,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; mkdir -p /tmp/input_shots; cp "$work"/*.png /tmp/input_shots/ 2>/dev/null; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
 
 # A display of our own.
-for n in $(seq 200 260); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "no Xvfb display"
+. "$src/tests/window/own-display"
+own_display 200 1024x768x24 || fail "no Xvfb display"
 
 mkdir -p "$work/tmp"
 export TEMP="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" QT_QPA_PLATFORM=xcb
