@@ -39,8 +39,9 @@ void StartStep(ui::Dialog& dialog) {
 
 void SetCueStep(ui::Dialog& dialog) {
     Platter& p = platter;
+    // The letter first: Ctrl may ask the window system, which is worth it only with S down.
     const bool pressed = dialog.isPushed(IDC_SET_CUE) ||
-                         (DeckKeyDown(dialog, ui::VkControl) && DeckKeyDown(dialog, 'S'));
+                         (DeckKeyDown(dialog, 'S') && DeckKeyDown(dialog, ui::VkControl));
     if (!pressed) {
         p.setCueLatch = false;
         p.clearCueLatch = false;
@@ -59,7 +60,7 @@ void SetCueStep(ui::Dialog& dialog) {
 void CueStep(ui::Dialog& dialog) {
     Platter& p = platter;
     const bool pressed = dialog.isPushed(IDC_CUE) ||
-                         (DeckKeyDown(dialog, ui::VkControl) && DeckKeyDown(dialog, 'C'));
+                         (DeckKeyDown(dialog, 'C') && DeckKeyDown(dialog, ui::VkControl));
     if (!pressed) {
         p.cueLatch = false;
         return;
