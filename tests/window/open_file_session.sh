@@ -56,7 +56,14 @@ open_with_keys() {
   xdotool type --delay 20 "$1"
   xdotool key Return
 }
-wait_title() { timeout 20 xdotool search --sync --name "^$1\$" >/dev/null; }
+# (Polled: a search that meets a window going away, the chooser's, fails with BadWindow.)
+wait_title() {
+  for _ in $(seq 100); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
 space() { xdotool keydown space; sleep 0.3; xdotool keyup space; }
 close_app() {
   kill -TERM "$app_pid"; wait "$app_pid"; local code=$?; app_pid=""

@@ -18,6 +18,7 @@
 #include "platform/gfx/Pictures.h"
 #include "platform/qt/DeckWindow.h"
 #include "platform/qt/DisplayProbe.h"
+#include "platform/qt/InputHold.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/SignalPipe.h"
 #include "platform/qt/TrackChooser.h"
@@ -114,9 +115,12 @@ void QtFrontEnd::pumpMessages() {
     if (impl_->pumping) return;
     if (impl_->sincePump.isValid() && impl_->sincePump.elapsed() < PumpIntervalMs) return;
     impl_->pumping = true;
-    // Input waits for the loop (the load blocks the deck as before); painting, the close box
-    // and the signals get through.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The user's presses wait out the load (it blocks the deck as before); painting, the close
+    // box and the signals get through.
+    {
+        const InputHold hold;
+        QCoreApplication::processEvents();
+    }
     impl_->pumping = false;
     impl_->sincePump.start();
     impl_->refresh();
