@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   lame sox ffmpeg
   xvfb xauth x11-utils xdotool imagemagick desktop-file-utils man-db
-  weston
+  weston libgl1-mesa-dri
   fonts-dejavu-core
   dpkg-dev lintian
 )
