@@ -12,17 +12,9 @@ for tool in Xvfb xdotool xdpyinfo; do
 done
 [ -f "$track" ] || { echo "playing_cpu: no $track" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$here/tests/window/own-display"
+own_work
+
 own_display 300 1024x768x24 || { echo "playing_cpu: no Xvfb display" >&2; exit 1; }
 
 mkdir -p "$work/tmp"

@@ -44,15 +44,11 @@ void ReportUnreadableTrack(const std::string& path) {
     sys::OutputDebugText(("Cannot read " + path + ": " + problem + "\n").c_str());
 }
 
-void CantWrite(ui::Dialog& dialog) {
-    dialog.messageBox("Error", "Can't write to output file\n", ui::IconError);
-}
-
 // A temporary file could not be written whole (the disk is full, say): the user is told, the
 // debug output says where and why, and the load ends as a failed one, with no half track left
 // for the deck to open.
 bool FailWrite(ui::Dialog& dialog, int reason) {
-    CantWrite(dialog);
+    dialog.messageBox("Error", "Can't write to output file\n", ui::IconError);
     const std::string folder = std::filesystem::path(forwardTempPath).parent_path().string();
     const std::string line = "Can't write the track's temporary files in " + folder + ": " +
                              (reason != 0 ? std::strerror(reason) : "unknown reason") + "\n";

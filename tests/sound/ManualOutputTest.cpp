@@ -10,17 +10,7 @@
 namespace {
 
 using namespace sound;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::uint32_t Le32(const std::string& s, std::size_t at) {
-    return static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8 |
-           static_cast<std::uint8_t>(s[at + 2]) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24;
-}
+using namespace soundtest;
 
 std::uint16_t Le16(const std::string& s, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) |

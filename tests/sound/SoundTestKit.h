@@ -5,12 +5,28 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/sound/ManualOutput.h"
 #include "platform/sound/Sound.h"
 
 namespace soundtest {
+
+// A whole file's bytes (a WAV the outputs wrote, say).
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The little-endian 32-bit number at byte `at` of s.
+inline std::uint32_t Le32(const std::string& s, std::size_t at) {
+    return static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8 |
+           static_cast<std::uint8_t>(s[at + 2]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24;
+}
 
 inline sound::WaveFormat Pcm16(std::uint16_t channels, std::uint32_t rate) {
     sound::WaveFormat f;

@@ -10,18 +10,10 @@ for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$src/tests/window/own-display"
+own_work
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" | tail -20; exit 1; }
 
-. "$src/tests/window/own-display"
 own_display 500 1280x1024x24 || fail "no Xvfb display"
 
 # The user's folders, the music among them, and no desktop theme: Qt's own chooser.

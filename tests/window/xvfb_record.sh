@@ -12,19 +12,11 @@ for tool in Xvfb xdotool xdpyinfo python3; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$src/tests/window/own-display"
+own_work
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
 
 # A display of our own.
-. "$src/tests/window/own-display"
 own_display 261 1024x768x24 || fail "no Xvfb display"
 
 mkdir -p "$work/tmp"
