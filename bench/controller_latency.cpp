@@ -32,12 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int Messages = 200;
 
 midi::MidiMessage Message(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    midi::MidiMessage m;
-    m.bytes[0] = a;
-    m.bytes[1] = b;
-    m.bytes[2] = c;
-    m.size = 3;
-    return m;
+    return {{a, b, c}, 3};
 }
 
 }  // namespace

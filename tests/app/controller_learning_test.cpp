@@ -6,12 +6,7 @@
 namespace {
 
 midi::MidiMessage M(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    midi::MidiMessage m;
-    m.bytes[0] = a;
-    m.bytes[1] = b;
-    m.bytes[2] = c;
-    m.size = 3;
-    return m;
+    return {{a, b, c}, 3};
 }
 
 // A wheel turned by `counts` in steps of `step`, each encoded as the wheel does.
