@@ -67,10 +67,13 @@ std::vector<gfx::Rect> PaintedArea(int w, int h) {
     return {gfx::Rect{0, 0, w, yb}, gfx::Rect{xl, yb, wm, h - yb}};
 }
 
-// Pixels a drawn line or arc may stray from its ideal course.
+// Pixels a drawn line may stray from its ideal course, and a drawn circle from its radius.
 constexpr int StrayPixels = 2;
+constexpr int CircleStray = 3;
 // Rows per rectangle along a line: short enough that a slanted line's rectangles hug it.
 constexpr int BandRows = 32;
+// Columns between two rectangles of a band below which they are sent as one.
+constexpr int MergeGap = 16;
 
 // Rectangles that hold every pixel of the line from (x0, y0) to (x1, y1) on rows 0 .. h - 1.
 void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1, int h) {
@@ -89,16 +92,39 @@ void AddLineCover(std::vector<gfx::Rect>& out, int x0, int y0, int x1, int y1, i
     }
 }
 
+// Rectangles that hold every pixel within `inner` .. `outer` of (cx, cy): band by band, the
+// ring's two sides, or one span where the band passes over the hole.
+void AddRingCover(std::vector<gfx::Rect>& out, int cx, int cy, int inner, int outer) {
+    for (int y = cy - outer; y <= cy + outer; y += BandRows) {
+        const int last = std::min(cy + outer, y + BandRows - 1);
+        const double nearest =
+            y <= cy && cy <= last ? 0.0 : std::min(std::abs(y - cy), std::abs(last - cy));
+        const double farthest = std::max(std::abs(y - cy), std::abs(last - cy));
+        const int reach = static_cast<int>(
+            std::ceil(std::sqrt(std::max(0.0, double(outer) * outer - nearest * nearest))));
+        const int hole = farthest < inner ? static_cast<int>(std::floor(std::sqrt(
+                                                double(inner) * inner - farthest * farthest)))
+                                          : 0;
+        const int rows = last - y + 1;
+        if (hole <= 1) {
+            out.push_back(gfx::Rect{cx - reach, y, 2 * reach + 1, rows});
+        } else {
+            const int side = reach - hole + 1;
+            out.push_back(gfx::Rect{cx - reach, y, side + 1, rows});
+            out.push_back(gfx::Rect{cx + hole - 1, y, side + 1, rows});
+        }
+    }
+}
+
 // What moving a marker from `before` to `after` may change: the lines, and the circles when
 // they are not the same circle.
 void AddMarkerChange(std::vector<gfx::Rect>& out, const MarkerShape& before,
                      const MarkerShape& after, int cxi, int cyi, int h) {
     if (before == after) return;
     if (before.m != after.m) {
-        for (const std::int32_t m : {before.m, after.m}) {
-            const int r = std::abs(m) + StrayPixels;
-            out.push_back(gfx::Rect{cxi - r, cyi - r, 2 * r + 1, 2 * r + 1});
-        }
+        const int inner = std::min(std::abs(before.m), std::abs(after.m)) - CircleStray;
+        const int outer = std::max(std::abs(before.m), std::abs(after.m)) + CircleStray;
+        AddRingCover(out, cxi, cyi, std::max(inner, 0), outer);
     }
     AddLineCover(out, cxi, cyi, before.endX, before.endY, h);
     AddLineCover(out, cxi, cyi, after.endX, after.endY, h);
@@ -138,23 +164,33 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
     AddMarkerChange(cover,
                     ShapeOf(static_cast<float>(before.position), before.lengthSeconds, cx, cy),
                     play, cxi, cyi, h);
-    // One rectangle per band of rows around all that the band holds: the old and the new line
-    // lie close together, and few rectangles are cheap to copy and to send.
-    std::vector<gfx::Rect> changed;
+    // Band by band of rows, the parts that lie close together side by side become one
+    // rectangle: the old and the new line lie close together, and few rectangles are cheap to
+    // copy and to send, while the two sides of a ring stay apart.
+    std::vector<gfx::Rect> changed, parts;
+    const std::vector<gfx::Rect> painted = PaintedArea(w, h);
     for (int top = 0; top < h; top += BandRows) {
         const gfx::Rect band{0, top, w, BandRows};
-        int left = w, right = 0, first = h, last = 0;
+        parts.clear();
         for (const gfx::Rect& r : cover) {
             const gfx::Rect part = r.intersected(band);
-            if (part.empty()) continue;
-            left = std::min(left, part.x), right = std::max(right, part.x + part.width);
-            first = std::min(first, part.y), last = std::max(last, part.y + part.height);
+            if (!part.empty()) parts.push_back(part);
         }
-        if (right <= left) continue;
-        for (const gfx::Rect& area : PaintedArea(w, h)) {
-            const gfx::Rect part =
-                gfx::Rect{left, first, right - left, last - first}.intersected(area);
-            if (!part.empty()) changed.push_back(part);
+        std::sort(parts.begin(), parts.end(),
+                  [](const gfx::Rect& a, const gfx::Rect& b) { return a.x < b.x; });
+        for (std::size_t i = 0; i < parts.size();) {
+            int left = parts[i].x, right = parts[i].x + parts[i].width;
+            int first = parts[i].y, last = parts[i].y + parts[i].height;
+            for (++i; i < parts.size() && parts[i].x <= right + MergeGap; ++i) {
+                right = std::max(right, parts[i].x + parts[i].width);
+                first = std::min(first, parts[i].y),
+                last = std::max(last, parts[i].y + parts[i].height);
+            }
+            for (const gfx::Rect& area : painted) {
+                const gfx::Rect part =
+                    gfx::Rect{left, first, right - left, last - first}.intersected(area);
+                if (!part.empty()) changed.push_back(part);
+            }
         }
     }
     if (changed.empty()) return changed;

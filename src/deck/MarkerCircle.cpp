@@ -40,16 +40,11 @@ void MarkerCircle::find(std::int32_t m, int cxi, int cyi, int w, int h) {
         const int farCols = static_cast<int>(std::ceil(far)) + 1;
         const int nearCols = std::max(0, static_cast<int>(std::floor(near)) - 1);
         std::vector<int>& row = rows_[static_cast<std::size_t>(y - top_)];
-        for (int side : {-1, +1}) {
-            const int from = side < 0 ? cxi - farCols : cxi + nearCols;
-            const int to = side < 0 ? cxi - nearCols : cxi + farCols;
-            for (int x = std::max(0, from); x <= std::min(w - 1, to); ++x) {
-                if (scratch.pixel(x, y) != gfx::Black && (row.empty() || row.back() < x)) {
-                    row.push_back(x);
-                    scratch.setPixel(x, y, gfx::Black);  // black again for the next find
-                }
-            }
-        }
+        // The two sides meet where the ring has no hole: a column is taken once.
+        scratch.findColumnsNotOf(gfx::Black, y, cxi - farCols, cxi - nearCols, row);
+        scratch.findColumnsNotOf(gfx::Black, y, std::max(cxi + nearCols, cxi - nearCols + 1),
+                                 cxi + farCols, row);
+        for (int x : row) scratch.setPixel(x, y, gfx::Black);  // black again for the next find
     }
 }
 

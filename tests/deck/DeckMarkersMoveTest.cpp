@@ -61,6 +61,14 @@ TEST(DeckMarkersMove, PaintsWhatTheWholeFrameWouldOnlyWhereMarkersMoved) {
         // 40 1/8 turns into the track: the line points straight down, past row 410.
         {"one tick pointing down into the bottom row", At(0.0f, 40.125 / 135.0, 180.0),
          At(0.0f, 40.125 / 135.0 + tick, 180.0), 0.08},
+        // A short track: the groove circle shrinks by a pixel every few ticks. Only the ring
+        // between the two circles is painted again, not the square around them.
+        {"one tick onto the next groove, short track", At(0.0f, 0.5, 30.0),
+         At(0.0f, 0.5 + 1.0 / 123.0, 30.0), 0.35},
+        {"the next groove with the cue circle beside it", At(0.5f, 0.3, 30.0),
+         At(0.5f, 0.3 + 1.0 / 123.0, 30.0), 0.35},
+        {"the next groove at the outermost circle", At(0.9f, 0.0, 30.0),
+         At(0.9f, 1.0 / 123.0, 30.0), 0.35},
         {"a jump back to the cue point", At(0.1f, 0.8, 180.0), At(0.1f, 0.1, 180.0), 1.0},
         {"a new cue point", At(0.1f, 0.5, 180.0), At(0.5f, 0.5, 180.0), 1.0},
         {"the end of the track", At(0.0f, 0.999, 180.0), At(0.0f, 1.0, 180.0), 1.0},

@@ -1,6 +1,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/QtImage.h"
@@ -45,6 +46,22 @@ void Bitmap::setPixel(int x, int y, Colour colour) {
 
 void Bitmap::fill(Colour colour) {
     impl_->image.fill(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+}
+
+void Bitmap::findColumnsNotOf(Colour background, int y, int x0, int x1,
+                              std::vector<int>& columns) const {
+    const QImage& image = impl_->image;
+    if (y < 0 || y >= image.height()) return;
+    x0 = std::max(x0, 0), x1 = std::min(x1, image.width() - 1);
+    if (image.format() != QImage::Format_RGB32) {  // not as this class makes them
+        for (int x = x0; x <= x1; ++x)
+            if (pixel(x, y) != background) columns.push_back(x);
+        return;
+    }
+    const QRgb wanted = qRgb(RedOf(background), GreenOf(background), BlueOf(background));
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = x0; x <= x1; ++x)
+        if ((row[x] | 0xFF000000u) != wanted) columns.push_back(x);
 }
 
 void Bitmap::copyFrom(const Bitmap& source, const Rect& area) {

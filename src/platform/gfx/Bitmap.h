@@ -1,6 +1,7 @@
 #pragma once
 // A memory bitmap: 24-bit colour pixels, top row first. Black when made. UI thread only.
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/Colour.h"
 #include "platform/gfx/Rect.h"
@@ -21,6 +22,10 @@ class Bitmap {
     Colour pixel(int x, int y) const;
     void setPixel(int x, int y, Colour colour);  // ignored outside the bitmap
     void fill(Colour colour);
+    // Appends to `columns`, left to right, the columns from x0 to x1 of row y whose pixel is
+    // not `background`; columns outside the bitmap are skipped.
+    void findColumnsNotOf(Colour background, int y, int x0, int x1,
+                          std::vector<int>& columns) const;
     // Copies the pixels of `source` inside `area` to the same place here; parts outside
     // either bitmap are skipped. Not while a canvas draws on this bitmap.
     void copyFrom(const Bitmap& source, const Rect& area);
