@@ -67,6 +67,16 @@ std::vector<gfx::Rect> PaintedArea(int w, int h) {
     return {gfx::Rect{0, 0, w, yb}, gfx::Rect{xl, yb, wm, h - yb}};
 }
 
+// Whether every pixel of `box` lies in one of the (disjoint) rectangles of `area`.
+bool InsideArea(const gfx::Rect& box, const std::vector<gfx::Rect>& area) {
+    long long inside = 0;
+    for (const gfx::Rect& r : area) {
+        const gfx::Rect part = box.intersected(r);
+        inside += static_cast<long long>(part.width) * part.height;
+    }
+    return inside == static_cast<long long>(box.width) * box.height;
+}
+
 // Pixels a drawn line may stray from its ideal course, and a drawn circle from its radius.
 constexpr int StrayPixels = 2;
 constexpr int CircleStray = 3;
@@ -195,24 +205,37 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
     }
     if (changed.empty()) return changed;
     // Inside the changed rectangles: the record again, then both markers, in the frame's order.
-    // The circles come from their kept pixels; the lines are drawn, clipped.
+    // The circles come from their kept pixels, the lines are drawn again; one canvas for all.
     for (const gfx::Rect& r : changed) picture.copyFrom(record, r);
     static MarkerCircle cueCircle, playCircle;
     const std::pair<MarkerCircle*, std::pair<gfx::Colour, MarkerShape>> markers[] = {
         {&cueCircle, {CueMarkerColour, cue}}, {&playCircle, {PlayMarkerColour, play}}};
+    gfx::Canvas canvas(picture);
     for (const auto& [circle, marker] : markers) {
         const auto& [colour, shape] = marker;
-        circle->paint(picture, colour, shape.m, cxi, cyi, w, h, changed);
-        // The line again in each changed rectangle that it crosses: a one-rectangle clip is
-        // the canvas's cheap one.
-        const gfx::Rect line{std::min(cxi, shape.endX) - StrayPixels,
-                             std::min(cyi, shape.endY) - StrayPixels,
-                             std::abs(shape.endX - cxi) + 2 * StrayPixels + 1,
-                             std::abs(shape.endY - cyi) + 2 * StrayPixels + 1};
-        gfx::Canvas canvas(picture);
+        canvas.clipTo({});
+        circle->paint(canvas, colour, shape.m, cxi, cyi, w, h, changed);
         canvas.selectPen({colour, 1});
+        const gfx::Rect box{std::min(cxi, shape.endX) - StrayPixels,
+                            std::min(cyi, shape.endY) - StrayPixels,
+                            std::abs(shape.endX - cxi) + 2 * StrayPixels + 1,
+                            std::abs(shape.endY - cyi) + 2 * StrayPixels + 1};
+        // The playing line lies above everything else, and where it has not moved the picture
+        // shows it already: drawn whole and unclipped, when all of it is picture the frame
+        // paints.
+        if (circle == &playCircle && InsideArea(box, painted)) {
+            canvas.moveTo(cxi, cyi);
+            canvas.lineTo(shape.endX, shape.endY);
+            continue;
+        }
+        // Otherwise the line again in each changed rectangle that it crosses: a one-rectangle
+        // clip is the canvas's cheap one.
+        std::vector<gfx::Rect> course;
+        AddLineCover(course, cxi, cyi, shape.endX, shape.endY, h);
         for (const gfx::Rect& r : changed) {
-            if (r.intersected(line).empty()) continue;
+            if (std::none_of(course.begin(), course.end(),
+                             [&](const gfx::Rect& c) { return !c.intersected(r).empty(); }))
+                continue;
             canvas.clipTo({r});
             canvas.moveTo(cxi, cyi);
             canvas.lineTo(shape.endX, shape.endY);

@@ -48,18 +48,20 @@ void MarkerCircle::find(std::int32_t m, int cxi, int cyi, int w, int h) {
     }
 }
 
-void MarkerCircle::paint(gfx::Bitmap& picture, gfx::Colour colour, std::int32_t m, int cxi, int cyi,
+void MarkerCircle::paint(gfx::Canvas& canvas, gfx::Colour colour, std::int32_t m, int cxi, int cyi,
                          int w, int h, const std::vector<gfx::Rect>& within) {
     if (!found_ || m != m_ || cxi != cxi_ || cyi != cyi_ || w != w_ || h != h_) {
         find(m, cxi, cyi, w, h);
     }
+    painted_.clear();
     for (const gfx::Rect& r : within) {
         const int first = std::max(r.y, top_);
         const int last = std::min(r.y + r.height, top_ + static_cast<int>(rows_.size())) - 1;
         for (int y = first; y <= last; ++y) {
             for (int x : rows_[static_cast<std::size_t>(y - top_)]) {
-                if (x >= r.x && x < r.x + r.width) picture.setPixel(x, y, colour);
+                if (x >= r.x && x < r.x + r.width) painted_.push_back({x, y});
             }
         }
     }
+    canvas.setPixels(painted_, colour);
 }

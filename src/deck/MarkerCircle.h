@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/gfx/Colour.h"
 #include "platform/gfx/Rect.h"
 
 class MarkerCircle {
   public:
-    // Paints the pixels of the circle of radius m around (cxi, cyi) that lie inside `within`
-    // in `colour`: the same pixels that a 1-pixel pen draws with moveTo (cxi + m, cyi) and a
-    // full angleArc around the centre, on a w × h picture without smoothing.
-    void paint(gfx::Bitmap& picture, gfx::Colour colour, std::int32_t m, int cxi, int cyi, int w,
+    // Paints on `canvas` the pixels of the circle of radius m around (cxi, cyi) that lie
+    // inside `within` in `colour`: the same pixels that a 1-pixel pen draws with moveTo
+    // (cxi + m, cyi) and a full angleArc around the centre, on a w × h picture without
+    // smoothing.
+    void paint(gfx::Canvas& canvas, gfx::Colour colour, std::int32_t m, int cxi, int cyi, int w,
                int h, const std::vector<gfx::Rect>& within);
 
   private:
@@ -26,4 +28,5 @@ class MarkerCircle {
     int top_ = 0;                         // the row of rows_[0]
     std::vector<std::vector<int>> rows_;  // the circle's columns in each row, left to right
     gfx::Bitmap scratch_{0, 0};           // black between two finds
+    std::vector<gfx::Pixel> painted_;     // kept for its storage
 };

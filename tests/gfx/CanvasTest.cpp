@@ -163,3 +163,31 @@ TEST(Bitmap, StartsBlackAndCopiesArePrivate) {
 }
 
 }  // namespace
+
+TEST(Canvas, SetPixelsSetsExactlyThoseInsideTheClipAndKeepsThePen) {
+    const std::vector<gfx::Pixel> pixels = {{3, 3}, {4, 3}, {10, 7}, {0, 0}, {15, 15}};
+    for (const bool smoothing : {false, true}) {
+        SCOPED_TRACE(smoothing ? "smoothing" : "no smoothing");
+        gfx::Bitmap sheet = Sheet();
+        {
+            gfx::Canvas canvas(sheet);
+            canvas.setSmoothing(smoothing);
+            canvas.selectPen({Ink, 1});
+            canvas.clipTo({gfx::Rect{0, 0, 12, 12}});
+            canvas.setPixels(pixels, gfx::Rgb(0, 200, 0));
+            canvas.clipTo({});
+            canvas.moveTo(1, 20);
+            canvas.lineTo(6, 20);
+        }
+        int set = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x) set += sheet.pixel(x, y) == gfx::Rgb(0, 200, 0);
+        EXPECT_EQ(set, 4);  // (15, 15) lies outside the clip
+        for (const gfx::Pixel& p : {pixels[0], pixels[1], pixels[2], pixels[3]})
+            EXPECT_EQ(sheet.pixel(p.x, p.y), gfx::Rgb(0, 200, 0)) << p.x << "," << p.y;
+        EXPECT_EQ(sheet.pixel(15, 15), Paper);
+        if (!smoothing) {
+            EXPECT_EQ(sheet.pixel(3, 20), Ink);  // the pen is still the ink
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -122,6 +123,22 @@ void Canvas::angleArc(int x, int y, unsigned radius, float startDegrees, float s
     impl_->painter.setBrush(brush);
     impl_->position = QPoint(static_cast<int>(std::lround(x + r * std::cos(end))),
                              static_cast<int>(std::lround(y - r * std::sin(end))));
+}
+
+void Canvas::setPixels(const std::vector<Pixel>& pixels, Colour colour) {
+    if (pixels.empty()) return;
+    QVarLengthArray<QPoint, 256> points;
+    for (const Pixel& p : pixels) points.append(QPoint(p.x, p.y));
+    QPainter& p = impl_->painter;
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(ToQColor(colour));
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.drawPoints(points.constData(), static_cast<int>(points.size()));
+    p.restore();
 }
 
 void Canvas::copy(int x, int y, int width, int height, const Bitmap& source, int sourceX,

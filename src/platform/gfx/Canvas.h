@@ -24,6 +24,11 @@ struct Brush {
     bool hollow = false;
 };
 
+// One pixel's place.
+struct Pixel {
+    int x = 0, y = 0;
+};
+
 class Canvas {
   public:
     // Starts with a black 1-pixel pen, a white brush, the position at (0, 0), no smoothing.
@@ -52,6 +57,9 @@ class Canvas {
     // `radius` around (x, y) from `startDegrees` through `sweepDegrees` (counter-clockwise on
     // screen when positive; 0 degrees points right). The arc's end becomes current.
     void angleArc(int x, int y, unsigned radius, float startDegrees, float sweepDegrees);
+    // Sets each of these pixels to `colour` (within the clip, smoothing or not); the selected
+    // pen and the position stay.
+    void setPixels(const std::vector<Pixel>& pixels, Colour colour);
     // Copies the width × height block at (sourceX, sourceY) of `source` to (x, y), replacing
     // what was there. Parts outside either bitmap are skipped.
     void copy(int x, int y, int width, int height, const Bitmap& source, int sourceX, int sourceY);

@@ -22,13 +22,15 @@ void PictureView::refresh() {
     if (version == shownVersion_) return;
     shownVersion_ = version;
     const gfx::PictureChanges changes = gfx::TakeControlPictureChanges(controlId_);
+    // Painted at once rather than at the next turn of the event loop: a deck tick that moved
+    // a marker shows it without waking the loop once more.
     if (changes.whole) {
-        update();
+        repaint();
         return;
     }
     QRegion region;
     for (const gfx::Rect& r : changes.rects) region += QRect(r.x, r.y, r.width, r.height);
-    if (!region.isEmpty()) update(region);
+    if (!region.isEmpty()) repaint(region);
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {

@@ -56,8 +56,13 @@ bool QtFrontEnd::DisplayAvailable() {
 }
 
 QtFrontEnd::QtFrontEnd(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
-    if (QApplication::instance() == nullptr)
+    if (QApplication::instance() == nullptr) {
+        // On X11 the deck repaints a few small rectangles 30 times a second. Through shared
+        // memory each of those repaints first waits on a round trip to the X server; sent
+        // with the requests themselves they cost less. The user's own choice stands.
+        if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
         impl_->ownApp = std::make_unique<QApplication>(argc, argv);
+    }
     // One look everywhere, so the push-like check boxes and the sliders look alike on every
     // desktop.
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);

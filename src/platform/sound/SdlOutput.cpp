@@ -40,7 +40,7 @@ class SdlAudio {
 };
 
 // 512 frames at 44100 Hz: 11.6 ms per device buffer.
-constexpr Uint16 DeviceBufferFrames = 512;
+constexpr Uint16 DeviceBufferFrames = 1024;
 
 class SdlOutput : public Output {
   public:
