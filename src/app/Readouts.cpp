@@ -1,6 +1,7 @@
 #include "app/Readouts.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/ControlIds.h"
 #include "app/ControlSetup.h"
@@ -16,6 +17,27 @@ std::string Printf(const char* format, double value) {
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
+
+// A readout's last text and the value it was made from: a tick whose value is the one
+// already shown (bit for bit, so -0.0 stays apart from 0.0) formats nothing.
+template <typename Value>
+class LastText {
+  public:
+    template <typename Format>
+    const std::string& of(Value value, Format format) {
+        if (!known_ || std::memcmp(&value, &value_, sizeof value) != 0) {
+            text_ = format(value);
+            value_ = value;
+            known_ = true;
+        }
+        return text_;
+    }
+
+  private:
+    bool known_ = false;
+    Value value_{};
+    std::string text_;
+};
 
 int SignedSlider(const ui::Dialog& dialog, int sliderId) {
     const int position = dialog.sliderPosition(sliderId);
@@ -47,29 +69,55 @@ bool UpdateSpeedReadouts(ui::Dialog& dialog) {
                   reference +
               reference;
     }
-    SetTextIfChanged(dialog, IDC_RPM, Printf("%.2f rpm ", rpm));
+    static LastText<float> rpmText;
+    static LastText<int> pitchText, finePitchText;
+    const auto percent = [](int position) {
+        return Printf("%.2f%% ", position * SliderPercentPerStep);
+    };
+    SetTextIfChanged(dialog, IDC_RPM,
+                     rpmText.of(rpm, [](float value) { return Printf("%.2f rpm ", value); }));
     SetTextIfChanged(dialog, IDC_PITCH_TEXT,
-                     Printf("%.2f%% ", SignedSlider(dialog, IDC_PITCH) * SliderPercentPerStep));
-    SetTextIfChanged(
-        dialog, IDC_FINE_PITCH_TEXT,
-        Printf("%.2f%% ", SignedSlider(dialog, IDC_FINE_PITCH) * SliderPercentPerStep));
+                     pitchText.of(SignedSlider(dialog, IDC_PITCH), percent));
+    SetTextIfChanged(dialog, IDC_FINE_PITCH_TEXT,
+                     finePitchText.of(SignedSlider(dialog, IDC_FINE_PITCH), percent));
     return true;
 }
 
-TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double position) {
+namespace {
+
+// The whole seconds that the three time readouts show.
+struct TimeSeconds {
+    std::int32_t elapsed = 0, remaining = 0, total = 0;
+};
+
+TimeSeconds TimeReadoutSeconds(long double targetRpm, double lengthSeconds, double position) {
     const float ratio = static_cast<float>(targetRpm / 45.0L);
     const float length = static_cast<float>(lengthSeconds / ratio);
     const float pos = static_cast<float>(position);
-    return TimeTexts{FormatTime(TruncateToInt32(pos * length)),
-                     "-" + FormatTime(TruncateToInt32((1.0f - pos) * length)),
-                     "[" + FormatTime(TruncateToInt32(length)) + "]"};
+    return TimeSeconds{TruncateToInt32(pos * length), TruncateToInt32((1.0f - pos) * length),
+                       TruncateToInt32(length)};
+}
+
+std::string RemainingText(std::int32_t s) {
+    return "-" + FormatTime(s);
+}
+std::string TotalText(std::int32_t s) {
+    return "[" + FormatTime(s) + "]";
+}
+
+}  // namespace
+
+TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double position) {
+    const TimeSeconds t = TimeReadoutSeconds(targetRpm, lengthSeconds, position);
+    return TimeTexts{FormatTime(t.elapsed), RemainingText(t.remaining), TotalText(t.total)};
 }
 
 bool UpdateTimeReadouts(ui::Dialog& dialog) {
-    const TimeTexts texts =
-        FormatTimeReadouts(TargetRpm(dialog), deckPlayer.lengthSeconds(), deckPlayer.position());
-    SetTextIfChanged(dialog, IDC_TIME_ELAPSED, texts.elapsed);
-    SetTextIfChanged(dialog, IDC_TIME_REMAINING, texts.remaining);
-    SetTextIfChanged(dialog, IDC_TIME_TOTAL, texts.total);
+    const TimeSeconds t =
+        TimeReadoutSeconds(TargetRpm(dialog), deckPlayer.lengthSeconds(), deckPlayer.position());
+    static LastText<std::int32_t> elapsed, remaining, total;
+    SetTextIfChanged(dialog, IDC_TIME_ELAPSED, elapsed.of(t.elapsed, FormatTime));
+    SetTextIfChanged(dialog, IDC_TIME_REMAINING, remaining.of(t.remaining, RemainingText));
+    SetTextIfChanged(dialog, IDC_TIME_TOTAL, total.of(t.total, TotalText));
     return true;
 }

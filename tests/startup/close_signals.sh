@@ -71,10 +71,11 @@ grep -q "^sound: SDL cannot list the output devices: ." "$work/app.log" ||
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the start-up box did not wait"
 stop TERM "SIGTERM during the start-up box"
-# A scripted session stops too, between its actions or inside a long wait, and closes its
+# A scripted session stops too, between its actions or inside a long wait (100 hours of deck
+# time, far more than renders in the seconds before the signal), and closes its
 # window: the temporary files go, and the status says it did not run to its end.
 rm -rf "$work/tmp"; mkdir -p "$work/tmp"
-printf 'drop %s\npress start\nwait 0.05\nrelease start\nwait 3600\n' "$work/long.mp3" >"$work/hour.txt"
+printf 'drop %s\npress start\nwait 0.05\nrelease start\nwait 360000\n' "$work/long.mp3" >"$work/hour.txt"
 TEMP="$work/tmp" "$bin" --script "$work/hour.txt" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_size "$work/tmp/REZO77R*.TMP" 1 30 || fail "the session did not load"

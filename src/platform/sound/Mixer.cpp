@@ -364,7 +364,59 @@ void Mixer::fadeOut(Voice* voice) {
     tail->envStep = env / static_cast<float>(DeclickFrames);
 }
 
+bool Mixer::passThrough(Voice* v, float*& acc, std::size_t& frames) {
+    // Steady at exactly one frame per frame on a whole frame, at full volume and with no
+    // ramp under way: the frames themselves go out, a run at a time, with what the loop below
+    // would give them. A run stops where the ring ends or its guard zone is released.
+    while (frames > 0) {
+        if (v->glideLeft != 0 || v->panLeft != 0 || v->envLeft != 0 || v->direct != DeclickFrames ||
+            !v->wantsDirect())
+            return true;
+        std::size_t run = std::min<std::size_t>(frames, v->frames - v->pos);
+        if (v->zoned) {
+            const std::uint64_t moved = v->consumed - v->zoneConsumed;
+            run = std::min<std::size_t>(
+                run, moved < static_cast<std::uint64_t>(Reach)
+                         ? static_cast<std::size_t>(static_cast<std::uint64_t>(Reach) - moved)
+                         : 1);
+        }
+        const float* f = v->frame(v->pos);
+        const float gl = v->gainL, gr = v->gainR;
+        if (v->channels == 2) {
+            for (std::size_t i = 0; i < run; ++i) {
+                acc[2 * i] += f[2 * i] * gl;
+                acc[2 * i + 1] += f[2 * i + 1] * gr;
+            }
+        } else {
+            for (std::size_t i = 0; i < run; ++i) {
+                acc[2 * i] += f[i] * gl;
+                acc[2 * i + 1] += f[i] * gr;
+            }
+        }
+        acc += 2 * run;
+        frames -= run;
+        v->alignLeft = 0;
+        v->consumed += run;
+        v->pos += static_cast<std::uint32_t>(run);
+        if (v->pos >= v->frames) {
+            if (v->looping) {
+                v->pos %= v->frames;
+            } else {
+                v->playing = false;
+                v->pos = 0;
+                v->frac = 0;
+                v->jumped();
+                return false;
+            }
+        }
+        if (v->zoned && v->consumed - v->zoneConsumed >= static_cast<std::uint64_t>(Reach))
+            v->releaseZone();
+    }
+    return false;
+}
+
 void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
+    if (!passThrough(v, acc, frames)) return;
     const Interpolator& interp = Interpolator::instance();
     float w[Interpolator::MaxWeights];
     const int channels = static_cast<int>(v->channels);

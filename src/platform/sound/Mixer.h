@@ -77,6 +77,9 @@ class Mixer {
     static constexpr std::size_t BlockFrames = 512;
 
     void fadeOut(Voice* voice);  // m_ held
+    // Mixes what a voice plays straight through while it plays at its own rate; returns
+    // whether the rest of the block (`acc`, `frames`, moved on) needs the full mixing.
+    static bool passThrough(Voice* voice, float*& acc, std::size_t& frames);
     void mixVoice(Voice* voice, float* acc, std::size_t frames);
     void mixTail(Tail* tail, float* acc, std::size_t frames);
 

@@ -1,5 +1,5 @@
 // The SDL2 output: the real one (PipeWire, PulseAudio, ALSA, JACK; SDL's dummy and disk
-// drivers too). SDL's audio thread calls back for each device buffer of about 10 ms.
+// drivers too). SDL's audio thread calls back for each device buffer of about 23 ms.
 #include <SDL.h>
 
 #include <string>
@@ -39,7 +39,9 @@ class SdlAudio {
     bool ok_ = false;
 };
 
-// 512 frames at 44100 Hz: 11.6 ms per device buffer.
+// 1024 frames at 44100 Hz: 23.2 ms per device buffer. Half as many wake-ups of the audio
+// thread as 512 frames, for 11.6 ms more between the hand and the sound. A power of two: SDL
+// 2.26 hands the callback more bytes than its buffer holds for some other sizes.
 constexpr Uint16 DeviceBufferFrames = 1024;
 
 class SdlOutput : public Output {
