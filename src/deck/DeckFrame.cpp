@@ -216,14 +216,15 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
         canvas.clipTo({});
         circle->paint(canvas, colour, shape.m, cxi, cyi, w, h, changed);
         canvas.selectPen({colour, 1});
-        const gfx::Rect box{std::min(cxi, shape.endX) - StrayPixels,
-                            std::min(cyi, shape.endY) - StrayPixels,
-                            std::abs(shape.endX - cxi) + 2 * StrayPixels + 1,
-                            std::abs(shape.endY - cyi) + 2 * StrayPixels + 1};
         // The playing line lies above everything else, and where it has not moved the picture
         // shows it already: drawn whole and unclipped, when all of it is picture the frame
         // paints.
-        if (circle == &playCircle && InsideArea(box, painted)) {
+        if (circle == &playCircle &&
+            InsideArea(gfx::Rect{std::min(cxi, shape.endX) - StrayPixels,
+                                 std::min(cyi, shape.endY) - StrayPixels,
+                                 std::abs(shape.endX - cxi) + 2 * StrayPixels + 1,
+                                 std::abs(shape.endY - cyi) + 2 * StrayPixels + 1},
+                       painted)) {
             canvas.moveTo(cxi, cyi);
             canvas.lineTo(shape.endX, shape.endY);
             continue;

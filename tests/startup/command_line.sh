@@ -7,9 +7,8 @@ set -uo pipefail
 bin=${REZO77_BINARY:?}
 src=${REZO77_SOURCE_DIR:?}
 . "$src/tests/startup/long-track"
-work=$(mktemp -d)
-app_pid=""
-trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null; rm -rf "$work"' EXIT
+. "$src/tests/window/own-display"
+own_work
 fail() { echo "FAIL: $*"; exit 1; }
 export TEMP="$work/tmp" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 mkdir -p "$TEMP"

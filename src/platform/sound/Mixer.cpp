@@ -169,6 +169,26 @@ struct Mixer::Voice {
         zoneEnd = pos;
         zoneConsumed = consumed;
     }
+    // Moves the cursor on by `count` frames played (never past the ring's end): round the
+    // ring, or to the end of a one-shot buffer, which stops it with the cursor back at its
+    // start (returns false); the guard zone goes into the ring once the kernel no longer
+    // reads it.
+    bool advance(std::uint32_t count) {
+        consumed += count;
+        pos += count;
+        if (pos >= frames) {
+            if (!looping) {
+                playing = false;
+                pos = 0;
+                frac = 0;
+                jumped();
+                return false;
+            }
+            pos %= frames;
+        }
+        if (zoned && consumed - zoneConsumed >= static_cast<std::uint64_t>(Reach)) releaseZone();
+        return true;
+    }
     // The cursor went somewhere else: nothing lies behind it yet.
     void jumped() {
         if (!guarded) return;
@@ -396,21 +416,7 @@ bool Mixer::passThrough(Voice* v, float*& acc, std::size_t& frames) {
         acc += 2 * run;
         frames -= run;
         v->alignLeft = 0;
-        v->consumed += run;
-        v->pos += static_cast<std::uint32_t>(run);
-        if (v->pos >= v->frames) {
-            if (v->looping) {
-                v->pos %= v->frames;
-            } else {
-                v->playing = false;
-                v->pos = 0;
-                v->frac = 0;
-                v->jumped();
-                return false;
-            }
-        }
-        if (v->zoned && v->consumed - v->zoneConsumed >= static_cast<std::uint64_t>(Reach))
-            v->releaseZone();
+        if (!v->advance(static_cast<std::uint32_t>(run))) return false;
     }
     return false;
 }
@@ -480,22 +486,7 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
             static_cast<std::uint64_t>(v->frac) + v->step + static_cast<std::uint64_t>(nudge);
         const std::uint32_t carry = static_cast<std::uint32_t>(f >> 32);
         v->frac = static_cast<std::uint32_t>(f);
-        v->consumed += carry;
-        v->pos += carry;
-        if (v->pos >= v->frames) {
-            if (v->looping) {
-                v->pos %= v->frames;
-            } else {
-                // A one-shot buffer ends at the ring's end, cursor back at its start.
-                v->playing = false;
-                v->pos = 0;
-                v->frac = 0;
-                v->jumped();
-                return;
-            }
-        }
-        if (v->zoned && v->consumed - v->zoneConsumed >= static_cast<std::uint64_t>(Reach))
-            v->releaseZone();
+        if (!v->advance(carry)) return;
     }
 }
 
