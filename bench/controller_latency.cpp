@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/ControllerLink.h"
-#include "app/MainDialog.h"
-#include "app/MainDialogTemplate.h"
-#include "app/ProcessGlobals.h"
+#include "controller/ControllerLink.h"
+#include "window/MainDialog.h"
+#include "window/MainDialogTemplate.h"
+#include "base/ProcessGlobals.h"
 #include "audio/DeckPlayer.h"
 #include "deck/Platter.h"
 #include "platform/qt/QtFrontEnd.h"

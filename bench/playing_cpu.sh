@@ -12,7 +12,7 @@ for tool in Xvfb xdotool xdpyinfo; do
 done
 [ -f "$track" ] || { echo "playing_cpu: no $track" >&2; exit 1; }
 
-. "$here/tests/window/own-display"
+. "$here/tests/kit/own-display"
 own_work
 
 own_display 300 1024x768x24 || { echo "playing_cpu: no Xvfb display" >&2; exit 1; }

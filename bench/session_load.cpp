@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/acceptance/ScriptedSession.h"
+#include "../tests/kit/ScriptedSession.h"
 
 using acceptance::ScriptedSession;
 using acceptance::SessionResult;

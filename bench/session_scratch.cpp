@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../tests/acceptance/ScriptedSession.h"
+#include "../tests/kit/ScriptedSession.h"
 
 using namespace acceptance;
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../tests/app/MainDialogFixture.h"
+#include "../tests/kit/MainDialogFixture.h"
 
 using namespace testing_rezo77;
 

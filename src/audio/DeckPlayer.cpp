@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/PcmStream.h"
-#include "deck/FloatToInt.h"
+#include "base/FloatToInt.h"
 
 DeckPlayer deckPlayer;
 

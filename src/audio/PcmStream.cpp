@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "audio/SoundDevice.h"
-#include "deck/FloatToInt.h"
+#include "base/FloatToInt.h"
 
 namespace {
 

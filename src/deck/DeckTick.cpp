@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/ControlIds.h"
-#include "app/TapTempo.h"
-#include "app/UiState.h"
+#include "window/ControlIds.h"
+#include "deck/TapTempo.h"
+#include "window/UiState.h"
 #include "audio/DeckPlayer.h"
 #include "deck/FrameClock.h"
 #include "deck/HandControl.h"
 #include "deck/Platter.h"
-#include "deck/RecordImage.h"
+#include "record/RecordImage.h"
 #include "deck/TargetRpm.h"
 #include "platform/ui/Dialog.h"
 

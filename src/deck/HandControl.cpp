@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/ControlIds.h"
-#include "app/Needle.h"
-#include "app/ProcessGlobals.h"
-#include "app/UiState.h"
+#include "window/ControlIds.h"
+#include "deck/Needle.h"
+#include "base/ProcessGlobals.h"
+#include "window/UiState.h"
 #include "audio/DeckPlayer.h"
-#include "deck/DeckGeometry.h"
+#include "record/DeckGeometry.h"
 #include "deck/JogWheel.h"
 #include "deck/Platter.h"
 #include "deck/TargetRpm.h"

@@ -1,7 +1,7 @@
 #include "deck/TargetRpm.h"
 
-#include "app/ControlIds.h"
-#include "app/ControlSetup.h"
+#include "window/ControlIds.h"
+#include "window/ControlSetup.h"
 #include "deck/Platter.h"
 #include "platform/ui/Dialog.h"
 

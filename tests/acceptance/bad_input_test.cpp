@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -1,6 +1,6 @@
 // What the loudspeakers get: Left and Right play the averaged mono on one side only, and a
 // second track dropped after the first replaces it entirely.
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

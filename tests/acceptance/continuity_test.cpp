@@ -1,6 +1,6 @@
 // A record that stops, changes direction or starts again goes on from the frame that was
 // sounding at that moment: nothing is heard twice and nothing is skipped.
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -3,7 +3,7 @@
 // returns. A bad mapping stops the session before anything runs.
 #include <fstream>
 
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -1,7 +1,7 @@
 // Set Cue, Cue and the needle land on the frames they name, in the log and in the sound.
 #include <cmath>
 
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -2,7 +2,7 @@
 // Lock, and backwards after Reverse Play.
 #include <cmath>
 
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -2,7 +2,7 @@
 // plays silence up to its loud part, at its own rate and at a pitch that resamples it, while
 // the ring is refilled behind the needle with the loud part. At its own rate the device plays
 // the decoded samples themselves, through every refill.
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -3,7 +3,7 @@
 // backwards counter-clockwise; letting go gives the record back to the motor.
 #include <cmath>
 
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

@@ -32,8 +32,9 @@ for session in "$here"/sessions/*.txt; do
           --render "$work/$id.wav" --log "$work/$id.jsonl" >/dev/null 2>"$work/$id.err"; then
         echo "FAIL: $id did not run:"; cat "$work/$id.err"; status=1; continue
       fi
-      # The scratch folder's name is the run's own.
-      sed -i "s|$work|WORK|g" "$work/$id.jsonl"
+      # The scratch folder's name is the run's own, and so is the instance number in the
+      # temporary files' names: other copies running beside the corpus hold the lower ones.
+      sed -i -E "s|$work|WORK|g; s|REZO77([FR])[0-9]+\.TMP|REZO77\1n.TMP|g" "$work/$id.jsonl"
       echo "$id $(sha256sum <"$work/$id.wav" | cut -c1-16) $(sha256sum <"$work/$id.jsonl" | cut -c1-16)" \
         >>"$work/hashes.txt"
     done

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "app/MainDialogFixture.h"
-#include "app/Needle.h"
-#include "app/ProcessGlobals.h"
-#include "app/Readouts.h"
-#include "deck/DeckGeometry.h"
+#include "kit/MainDialogFixture.h"
+#include "deck/Needle.h"
+#include "base/ProcessGlobals.h"
+#include "window/Readouts.h"
+#include "record/DeckGeometry.h"
 #include "deck/Platter.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/MainDialogFixture.h"
-#include "app/Needle.h"
-#include "app/ProcessGlobals.h"
-#include "deck/DeckGeometry.h"
+#include "kit/MainDialogFixture.h"
+#include "deck/Needle.h"
+#include "base/ProcessGlobals.h"
+#include "record/DeckGeometry.h"
 #include "deck/HandControl.h"
 #include "deck/Platter.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/MainDialogFixture.h"
+#include "kit/MainDialogFixture.h"
 #include "deck/DeckTick.h"
 #include "deck/FrameClock.h"
 #include "deck/TargetRpm.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "app/MainDialogFixture.h"
-#include "app/Needle.h"
-#include "app/TapTempo.h"
-#include "deck/DeckGeometry.h"
+#include "kit/MainDialogFixture.h"
+#include "deck/Needle.h"
+#include "deck/TapTempo.h"
+#include "record/DeckGeometry.h"
 #include "deck/Platter.h"
 
 namespace {

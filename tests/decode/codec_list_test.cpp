@@ -2,8 +2,8 @@
 // index that offers it, and the two installed drivers.
 #include <gtest/gtest.h>
 
-#include "DecodeTestSupport.h"
-#include "FakeDriver.h"
+#include "kit/DecodeTestSupport.h"
+#include "kit/FakeDriver.h"
 
 namespace {
 

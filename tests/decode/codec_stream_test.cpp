@@ -2,7 +2,7 @@
 // never overrun the destination, what does not fit waiting for the next call, and handles.
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
+#include "kit/FakeDriver.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <csignal>
 #include <filesystem>
 
-#include "DecodeTestSupport.h"
-#include "FakeDriver.h"
-#include "FileSizeLimit.h"
+#include "kit/DecodeTestSupport.h"
+#include "kit/FakeDriver.h"
+#include "kit/FileSizeLimit.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "DecodeTestSupport.h"
+#include "kit/DecodeTestSupport.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "platform/sys/DebugOutput.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "DecodeTestSupport.h"
+#include "kit/DecodeTestSupport.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "platform/sys/DebugOutput.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DecodeTestSupport.h"
+#include "kit/DecodeTestSupport.h"
 #include "decode/Mp3BitReader.h"
 #include "decode/ScanMp3Header.h"
 #include "platform/sys/DebugOutput.h"

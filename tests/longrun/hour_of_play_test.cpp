@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "acceptance/AcceptanceTest.h"
+#include "kit/AcceptanceTest.h"
 
 namespace acceptance {
 namespace {

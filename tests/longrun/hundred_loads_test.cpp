@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MainDialogFixture.h"
-#include "app/TempPaths.h"
+#include "kit/MainDialogFixture.h"
+#include "track/TempPaths.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // From the address sanitizer's runtime (its header is not always installed).

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "decode/ConvertMp3ToPcm.h"
-#include "decode/DecodeTestSupport.h"
-#include "decode/FakeDriver.h"
+#include "kit/DecodeTestSupport.h"
+#include "kit/FakeDriver.h"
 #include "decode/ReversedFile.h"
 #include "platform/sys/DebugOutput.h"
 

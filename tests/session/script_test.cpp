@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "session/Script.h"
 
 #include <gtest/gtest.h>
 

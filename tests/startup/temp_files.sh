@@ -7,8 +7,8 @@
 set -uo pipefail
 bin=${REZO77_BINARY:?}
 src=${REZO77_SOURCE_DIR:?}
-. "$src/tests/startup/long-track"
-. "$src/tests/window/own-display"
+. "$src/tests/kit/long-track"
+. "$src/tests/kit/own-display"
 own_work
 fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy

@@ -115,7 +115,7 @@ for tool in Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "ok (no $tool: keyboard and pointer not tried)"; exit 0; }
 done
 # Larger than weston's window, so that the pointer can come into it from outside.
-. "$src/tests/window/own-display"
+. "$src/tests/kit/own-display"
 own_display 400 1280x1024x24 || fail "no Xvfb display"
 start_weston x11-backend.so --use-pixman --width=1024 --height=768 || fail "weston's X11 backend does not start"
 start_app

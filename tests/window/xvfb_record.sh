@@ -7,12 +7,12 @@
 set -uo pipefail
 bin=${REZO77_BINARY:?}
 src=${REZO77_SOURCE_DIR:?}
-check="python3 $src/tests/record/wav_check.py"
+check="python3 $src/tests/kit/wav_check.py"
 for tool in Xvfb xdotool xdpyinfo python3; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 
-. "$src/tests/window/own-display"
+. "$src/tests/kit/own-display"
 own_work
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
 

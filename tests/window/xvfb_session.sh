@@ -11,7 +11,7 @@ for tool in Xvfb xdotool import convert compare xdpyinfo xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "skip: $tool missing"; exit 77; }
 done
 
-. "$src/tests/window/own-display"
+. "$src/tests/kit/own-display"
 own_work
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
 
@@ -71,7 +71,7 @@ echo "peak sample: $peak"
 [ "$peak" -gt 1000 ] || fail "the track was not heard (peak $peak)"
 
 # Clicks, key taps, modifiers, a dragged button, the wheel and the window's hints.
-. "$src/tests/window/input_checks.bash"
+. "$src/tests/kit/input_checks.bash"
 
 kill -TERM "$app_pid"
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -81,7 +81,7 @@ app_pid=""
 [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left: $(ls "$work/tmp")"
 
 # ---- A long track named on the command line (90 minutes: several seconds of loading) ----
-. "$src/tests/startup/long-track"
+. "$src/tests/kit/long-track"
 make_long_track "$work/long.mp3" 90 || fail "could not make the long track"
 
 # start_long: the window on the long track, its own TEMP; sets app_pid and wid.

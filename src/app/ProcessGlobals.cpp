@@ -1,3 +1,0 @@
-#include "app/ProcessGlobals.h"
-
-std::string commandLine;

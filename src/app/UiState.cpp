@@ -1,3 +1,0 @@
-#include "app/UiState.h"
-
-UiState uiState;

@@ -1,0 +1,3 @@
+#include "base/ProcessGlobals.h"
+
+std::string commandLine;

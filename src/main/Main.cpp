@@ -1,0 +1,244 @@
+// The program's entry: the main dialog in the real window, or a scripted session of it.
+//   rezo77 [--record OUT.wav] [--controller MAPFILE] [--] [FILE]
+//   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
+//          [--controller MAPFILE]
+//   rezo77 --learn-controller MAPFILE
+//   rezo77 -h | --help | --version
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/ControlIds.h"
+#include "controller/ControllerLink.h"
+#include "controller/ControllerOptions.h"
+#include "controller/LearnController.h"
+#include "window/MainDialog.h"
+#include "window/MainDialogTemplate.h"
+#include "base/ProcessGlobals.h"
+#include "session/ScriptSession.h"
+#include "main/SetRecording.h"
+#include "audio/DeckPlayer.h"
+#include "platform/qt/QtFrontEnd.h"
+#include "platform/sys/CloseRequest.h"
+#include "platform/ui/Dialog.h"
+
+namespace {
+
+// Exit codes of the entry itself.
+constexpr int ExitHelp = 0;
+constexpr int ExitUsage = 2;
+
+// What the command line asks for.
+struct CommandLineOptions {
+    bool help = false;
+    bool version = false;
+    ScriptSessionOptions script;     // scriptPath empty: the window
+    std::string recordPath;          // --record; empty: no recording
+    ControllerOptions controller;
+    std::vector<std::string> files;  // the arguments that are not options, in order
+};
+
+// One option: its names, the value it takes (none for a switch), its line of the help, and
+// what it sets.
+struct OptionRow {
+    const char* name;
+    const char* shortName;  // or nullptr
+    const char* valueName;  // nullptr: a switch
+    const char* help;
+    void (*apply)(CommandLineOptions& options, const char* value);
+};
+
+const OptionRow OptionRows[] = {
+    {"--script", nullptr, "SCRIPT", "run a scripted session headless, in virtual time",
+     [](CommandLineOptions& o, const char* v) { o.script.scriptPath = v; }},
+    {"--render", nullptr, "OUT.wav",
+     "with --script: write the sound played (16-bit stereo 44100 Hz)",
+     [](CommandLineOptions& o, const char* v) { o.script.renderPath = v; }},
+    {"--log", nullptr, "OUT.jsonl",
+     "with --script: write the deck's state each tick, one JSON a line",
+     [](CommandLineOptions& o, const char* v) { o.script.logPath = v; }},
+    {"--record", nullptr, "OUT.wav",
+     "record everything the deck plays, from start to close (a new file)",
+     [](CommandLineOptions& o, const char* v) { o.recordPath = v; }},
+    {"--controller", nullptr, "MAPFILE", "play the deck with a MIDI DJ controller mapped by MAPFILE",
+     [](CommandLineOptions& o, const char* v) { o.controller.mapPath = v; }},
+    {"--learn-controller", nullptr, "MAPFILE",
+     "write a mapping for the controller at hand, by a dialogue on the terminal",
+     [](CommandLineOptions& o, const char* v) { o.controller.learnPath = v; }},
+    {"--help", "-h", nullptr, "show this help",
+     [](CommandLineOptions& o, const char*) { o.help = true; }},
+    {"--version", nullptr, nullptr, "show the version",
+     [](CommandLineOptions& o, const char*) { o.version = true; }},
+};
+
+const OptionRow* FindOption(const std::string& arg) {
+    for (const OptionRow& row : OptionRows) {
+        if (arg == row.name || (row.shortName != nullptr && arg == row.shortName)) return &row;
+    }
+    return nullptr;
+}
+
+const char* const UsageHead =
+    "Usage: rezo77 [--record OUT.wav] [--controller MAPFILE] [--] [FILE.mp3]\n"
+    "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]\n"
+    "              [--controller MAPFILE]\n"
+    "       rezo77 --learn-controller MAPFILE\n"
+    "\n"
+    "A virtual vinyl turntable. Drop an MP3 on the window, or name it here (a name that\n"
+    "starts with '-' goes after --). Choose the sound output, the MP3 decoder and the\n"
+    "channels in the window before the first track.\n"
+    "\n"
+    "Options:\n";
+
+const char* const UsageTail =
+    "\n"
+    "Keys, while the window is active:\n"
+    "  Space                  start / stop the motor\n"
+    "  Right / Left arrow     Nudge / Twist, while held\n"
+    "  Down / Up arrow        pitch faster / slower (with Shift: the fine slider)\n"
+    "  Ctrl+S, Ctrl+Shift+S   Set Cue at the play position, at the start of the track\n"
+    "  Ctrl+C                 Cue: jump to the cue point\n"
+    "  Tab, Shift+Tab         tap the tempo; Shift starts a new series\n"
+    "  Ctrl+P, Ctrl+R         Pick Up, Replace the needle\n"
+    "  Ctrl+J, Ctrl+B, Ctrl+I, Ctrl+Q\n"
+    "                         toggle Jog, Reverse Play, Invert Pitch Control, Quartz Lock\n"
+    "\n"
+    "Temporary files: the track decoded forwards and reversed, REZO77F<n>.TMP and\n"
+    "REZO77R<n>.TMP, about 10 MB each per minute of track (a two-hour track needs 2.4 GB of\n"
+    "disk), in $TEMP if set, else in $XDG_RUNTIME_DIR/rezo77, else in rezo77-<uid> under\n"
+    "$TMPDIR or /tmp. They are removed when the window closes.\n"
+    "\n"
+    "More in the manual page: man rezo77\n";
+
+void PrintUsage(std::FILE* to) {
+    std::fputs(UsageHead, to);
+    for (const OptionRow& row : OptionRows) {
+        std::string names = row.shortName != nullptr ? std::string(row.shortName) + ", " : "";
+        names += row.name;
+        if (row.valueName != nullptr) names += std::string(" ") + row.valueName;
+        std::fprintf(to, "  %-28s %s\n", names.c_str(), row.help);
+    }
+    std::fputs(UsageTail, to);
+}
+
+// A command line the program cannot follow: say why, and where the help is.
+bool UsageError(const std::string& why) {
+    std::fprintf(stderr, "rezo77: %s\nTry 'rezo77 --help'.\n", why.c_str());
+    return false;
+}
+
+// Reads the arguments into options; false (after saying why) when they are not right.
+bool ReadCommandLine(int argc, char** argv, CommandLineOptions& options) {
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        const OptionRow* row = FindOption(arg);
+        if (row == nullptr) return UsageError("unknown option '" + arg + "'");
+        const char* value = nullptr;
+        if (row->valueName != nullptr) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return UsageError(arg + " needs " + row->valueName);
+            }
+            value = argv[++i];
+        }
+        row->apply(options, value);
+    }
+    if (options.help || options.version) return true;
+    const ScriptSessionOptions& script = options.script;
+    if (script.scriptPath.empty() && (!script.renderPath.empty() || !script.logPath.empty())) {
+        return UsageError("--render and --log go with --script");
+    }
+    if (!script.scriptPath.empty() && !options.files.empty()) {
+        return UsageError("a scripted session takes no track: drop it in the script");
+    }
+    return true;
+}
+
+// Everything that is not an option, the arguments joined by single spaces.
+std::string JoinFiles(const std::vector<std::string>& files) {
+    std::string line;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += files[i];
+    }
+    return line;
+}
+
+// The window's dialog while its loop may still run: a toolkit that loses the display ends
+// the process with exit(), and then the shut-down sequence still runs from here.
+ui::Dialog* runningDialog = nullptr;
+
+void ShutDownLeftRunning() {
+    if (runningDialog != nullptr) ShutDownAtExit(*runningDialog);
+    runningDialog = nullptr;
+}
+
+int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
+    ControllerMap map;
+    const std::string& mapPath = options.controller.mapPath;
+    if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;
+    commandLine = JoinFiles(options.files);
+    if (!qtui::QtFrontEnd::DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "rezo77: needs a graphical display (set DISPLAY or WAYLAND_DISPLAY)\n");
+        return 1;
+    }
+    qtui::QtFrontEnd frontEnd(argc, argv);
+    ui::Dialog dialog(MainDialogTemplate());
+    frontEnd.attach(dialog);
+    dialog.setProc(MainDialogProc);
+    std::unique_ptr<ControllerLink> controller;
+    if (!mapPath.empty()) {
+        controller = std::make_unique<ControllerLink>(dialog, map, qtui::QtFrontEnd::post);
+        controller->start();
+    }
+    runningDialog = &dialog;
+    static const bool atExitSet = std::atexit(ShutDownLeftRunning) == 0;
+    (void)atExitSet;
+    // The window shows before the start-up sequence, so that a long load of the track named
+    // here shows its progress bar.
+    frontEnd.setIcon(IDI_REZO77);
+    frontEnd.show();
+    dialog.create();  // the start-up sequence runs here
+    frontEnd.run();   // until quit; the code it carries is not used
+    runningDialog = nullptr;
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before any library can take the signals for itself: SIGINT, SIGTERM and SIGHUP become
+    // a close request from here on.
+    sys::InstallCloseSignals();
+    CommandLineOptions options;
+    if (!ReadCommandLine(argc, argv, options)) return ExitUsage;
+    if (options.help) {
+        PrintUsage(stdout);
+        return ExitHelp;
+    }
+    if (options.version) {
+        std::printf("rezo77 %s\n", REZO77_VERSION);
+        return ExitHelp;
+    }
+    if (!options.controller.learnPath.empty()) return LearnController(options.controller.learnPath);
+    SetRecording recording(options.recordPath);  // finishes its file last, after the device
+    if (const int code = recording.start(); code != 0) return code;
+    if (!options.script.scriptPath.empty()) {
+        options.script.controllerPath = options.controller.mapPath;
+        return RunScriptSession(options.script);
+    }
+    const int code = RunWindow(argc, argv, options);
+    deckPlayer.close();
+    return code;
+}

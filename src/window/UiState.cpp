@@ -1,0 +1,3 @@
+#include "window/UiState.h"
+
+UiState uiState;
