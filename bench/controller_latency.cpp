@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "controller/ControllerLink.h"
-#include "window/MainDialog.h"
-#include "window/MainDialogTemplate.h"
-#include "base/ProcessGlobals.h"
 #include "audio/DeckPlayer.h"
-#include "deck/Platter.h"
+#include "base/ProcessGlobals.h"
+#include "controller/ControllerLink.h"
+#include "deck/Deck.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/ui/Dialog.h"
+#include "window/MainDialog.h"
+#include "window/MainDialogTemplate.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     const ControllerMapResult map = ParseControllerMap(
         "start note 1 0x0b\njog_touch note 1 0x36\njog_turn cc-rel64 1 0x21 ticks=360\n");
     qtui::QtFrontEnd frontEnd(argc, argv);
+    Deck deck;
     ui::Dialog dialog(MainDialogTemplate());
     frontEnd.attach(dialog);
 
@@ -53,23 +54,25 @@ int main(int argc, char** argv) {
     std::vector<double> latencies;
     float lastRpm = 0.0f;
     std::atomic<bool> measuring{false};
-    ControllerLink link(
-        dialog, map.map, qtui::QtFrontEnd::post, [&](ui::Dialog& d, const ui::Message& m) {
-            const bool handled = MainDialogProc(d, m);
-            if (m.kind != ui::MessageKind::Timer || !measuring) return handled;
-            // Right after the tick handed its speed to the player.
-            const Clock::time_point now = Clock::now();
-            if (platter.platterRpm != lastRpm) {
-                std::lock_guard<std::mutex> lock(mutex);
-                for (; !sent.empty() && sent.front() <= now; sent.pop_front()) {
-                    latencies.push_back(
-                        std::chrono::duration<double, std::milli>(now - sent.front()).count());
-                }
+    ControllerLink link(dialog, deck, map.map, qtui::QtFrontEnd::post);
+    dialog.setProc([&](ui::Dialog& d, const ui::Message& m) {
+        const bool handled = MainDialogProc(deck, d, m);
+        if (m.kind != ui::MessageKind::Timer) return handled;
+        link.afterTick();
+        if (!measuring) return handled;
+        // Right after the tick handed its speed to the player.
+        const Clock::time_point now = Clock::now();
+        if (deck.platter.platterRpm != lastRpm) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (; !sent.empty() && sent.front() <= now; sent.pop_front()) {
+                latencies.push_back(
+                    std::chrono::duration<double, std::milli>(now - sent.front()).count());
             }
-            lastRpm = platter.platterRpm;
-            if (latencies.size() >= Messages) d.postQuit(0);
-            return handled;
-        });
+        }
+        lastRpm = deck.platter.platterRpm;
+        if (latencies.size() >= Messages) d.postQuit(0);
+        return handled;
+    });
     dialog.create();
     if (!deckPlayer.isStarted()) {
         std::fprintf(stderr, "bench: the demo record did not load\n");

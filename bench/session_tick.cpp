@@ -19,9 +19,9 @@ int main() {
         bool measuring = false;
         f.dialog.setProc([&](ui::Dialog& d, const ui::Message& m) {
             if (!measuring || m.kind != ui::MessageKind::Timer || m.id != 0)
-                return MainDialogProc(d, m);
+                return MainDialogProc(f.deck, d, m);
             const auto t0 = std::chrono::steady_clock::now();
-            const bool handled = MainDialogProc(d, m);
+            const bool handled = MainDialogProc(f.deck, d, m);
             costs.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
                     .count());

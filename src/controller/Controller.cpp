@@ -2,12 +2,10 @@
 
 #include <cmath>
 
+#include "deck/Deck.h"
+#include "platform/ui/Dialog.h"
 #include "window/ControlIds.h"
 #include "window/DeckHotKeys.h"
-#include "window/UiState.h"
-#include "deck/JogWheel.h"
-#include "deck/Platter.h"
-#include "platform/ui/Dialog.h"
 
 namespace {
 
@@ -74,14 +72,15 @@ int FaderPosition(int value, int maxValue, int low, int high) {
     return static_cast<int>(std::lround(position));
 }
 
-Controller::Controller(ui::Dialog& dialog, ControllerMap map)
+Controller::Controller(ui::Dialog& dialog, Deck& deck, ControllerMap map)
     : dialog_(dialog),
+      deck_(deck),
       map_(std::move(map)),
       buttons_(map_.bindings.size()),
       msb_(map_.bindings.size(), 0) {
-    jogWheel = JogWheel{};  // a new controller starts with the wheel at rest
+    deck_.jogWheel = JogWheel{};  // a new controller starts with the wheel at rest
     for (const ControllerBinding& b : map_.bindings) {
-        if (b.action == ControllerAction::JogTurn && b.autoTouch) jogWheel.autoTouch = true;
+        if (b.action == ControllerAction::JogTurn && b.autoTouch) deck_.jogWheel.autoTouch = true;
     }
 }
 
@@ -131,7 +130,7 @@ void Controller::receive(const std::uint8_t* bytes, std::size_t size, double now
                 const int counts = b.message == MidiMessageKind::CcRel64
                                        ? data2 - 64
                                        : (data2 < 64 ? data2 : data2 - 128);
-                if (counts != 0) jogWheel.turn(counts, b.ticksPerTurn, nowMs);
+                if (counts != 0) deck_.jogWheel.turn(counts, b.ticksPerTurn, nowMs);
                 break;
         }
     }
@@ -160,11 +159,11 @@ void Controller::act(std::size_t index, bool down) {
 void Controller::press(std::size_t index) {
     const ControllerAction action = map_.bindings[index].action;
     if (action == ControllerAction::JogTouch) {
-        jogWheel.touchHeld = true;
+        deck_.jogWheel.touchHeld = true;
         return;
     }
     if (const int hotKey = HotKeyOf(action)) {
-        HandleDeckHotKey(dialog_, hotKey);
+        HandleDeckHotKey(deck_, dialog_, hotKey);
         return;
     }
     if (WithShift(action) && shiftHolds_++ == 0) dialog_.holdDeviceKey(ui::VkShift, true);
@@ -175,7 +174,7 @@ void Controller::release(std::size_t index) {
     buttons_[index].releaseDue = false;
     const ControllerAction action = map_.bindings[index].action;
     if (action == ControllerAction::JogTouch) {
-        jogWheel.touchHeld = false;
+        deck_.jogWheel.touchHeld = false;
         return;
     }
     if (const int button = PushButtonOf(action)) dialog_.releaseButton(button, true);
@@ -193,9 +192,9 @@ void Controller::fader(const ControllerBinding& b, int value, int maxValue) {
 bool Controller::lightOn(ControllerAction action) const {
     switch (action) {
         case ControllerAction::Start:
-            return platter.motorOn;
+            return deck_.platter.motorOn;
         case ControllerAction::Cue:
-            return platter.cuePoint != 0.0f;  // a cue point has been set away from the start
+            return deck_.platter.cuePoint != 0.0f;  // a cue point has been set away from the start
         case ControllerAction::JogToggle:
             return dialog_.isChecked(IDC_JOG);
         case ControllerAction::ReverseToggle:
@@ -205,7 +204,7 @@ bool Controller::lightOn(ControllerAction action) const {
         case ControllerAction::QuartzToggle:
             return dialog_.isChecked(IDC_QUARTZ_LOCK);
         case ControllerAction::PickUp:
-            return uiState.needleLifted;
+            return deck_.needleLifted;
         default: {
             // Any other button is lit while its push button is held down.
             const int button = PushButtonOf(action);

@@ -14,13 +14,14 @@
 namespace ui {
 class Dialog;
 }
+struct Deck;
 
 class Controller {
   public:
     // Sends a message (1 to 3 bytes) to the controller's lights.
     using LightSender = std::function<void(const std::vector<std::uint8_t>&)>;
 
-    Controller(ui::Dialog& dialog, ControllerMap map);
+    Controller(ui::Dialog& dialog, Deck& deck, ControllerMap map);
 
     // One message as it arrived from a port (or a script), at platform time nowMs.
     void receive(const std::uint8_t* bytes, std::size_t size, double nowMs);
@@ -44,6 +45,7 @@ class Controller {
     bool lightOn(ControllerAction action) const;
 
     ui::Dialog& dialog_;
+    Deck& deck_;
     ControllerMap map_;
     std::vector<ButtonState> buttons_;  // one per binding
     std::vector<int> msb_;              // cc14: the latest MSB per binding

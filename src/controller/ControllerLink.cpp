@@ -6,12 +6,11 @@
 #include <mutex>
 
 #include "controller/Controller.h"
-#include "window/MainDialog.h"
-#include "deck/JogWheel.h"
+#include "deck/FrameClock.h"
 
 struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl> {
-    Impl(ui::Dialog& dialog, const ControllerMap& map, Post post)
-        : controller(dialog, map), post(std::move(post)) {}
+    Impl(ui::Dialog& dialog, Deck& deck, const ControllerMap& map, Post post)
+        : controller(dialog, deck, map), post(std::move(post)) {}
 
     Controller controller;
     Post post;
@@ -42,23 +41,16 @@ struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl>
             std::lock_guard<std::mutex> lock(mutex);
             taken.swap(queue);
         }
-        const double now = JogWheelClockMs();
+        const double now = ClockMsNow();
         for (const midi::MidiMessage& m : taken) controller.receive(m.bytes, m.size, now);
     }
 };
 
-ControllerLink::ControllerLink(ui::Dialog& dialog, const ControllerMap& map, Post post,
-                               ui::DialogProc inner)
-    : impl_(std::make_shared<Impl>(dialog, map, std::move(post))) {
-    std::weak_ptr<Impl> self = impl_;
-    if (!inner) inner = MainDialogProc;
-    dialog.setProc([self, inner](ui::Dialog& d, const ui::Message& m) {
-        const bool handled = inner(d, m);
-        if (m.kind == ui::MessageKind::Timer && m.id == DeckTimerId) {
-            if (auto impl = self.lock()) impl->controller.afterTick();
-        }
-        return handled;
-    });
+ControllerLink::ControllerLink(ui::Dialog& dialog, Deck& deck, const ControllerMap& map, Post post)
+    : impl_(std::make_shared<Impl>(dialog, deck, map, std::move(post))) {}
+
+void ControllerLink::afterTick() {
+    impl_->controller.afterTick();
 }
 
 ControllerLink::~ControllerLink() {

@@ -1,28 +1,22 @@
 #include "deck/DeckTick.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "window/ControlIds.h"
-#include "deck/TapTempo.h"
-#include "window/UiState.h"
 #include "audio/DeckPlayer.h"
-#include "deck/FrameClock.h"
+#include "deck/Deck.h"
 #include "deck/HandControl.h"
-#include "deck/Platter.h"
-#include "record/RecordImage.h"
 #include "deck/TargetRpm.h"
-#include "platform/ui/Dialog.h"
 
 namespace {
 
-// A deck key counts only while the dialog is the active window.
-bool DeckKeyDown(const ui::Dialog& dialog, int vk) {
-    return uiState.windowActive && dialog.isKeyDown(vk);
+// A deck key counts only while the deck's window is the active one.
+bool DeckKey(const DeckInput& in, bool key) {
+    return in.windowActive && key;
 }
 
-void StartStep(ui::Dialog& dialog) {
-    Platter& p = platter;
-    const bool pressed = dialog.isPushed(IDC_START) || DeckKeyDown(dialog, ui::VkSpace);
+void StartStep(Platter& p, const DeckInput& in) {
+    const bool pressed = in.startButton || DeckKey(in, in.spaceKey);
     if (!pressed) {
         p.startLatch = false;
         return;
@@ -37,18 +31,15 @@ void StartStep(ui::Dialog& dialog) {
     p.startLatch = true;
 }
 
-void SetCueStep(ui::Dialog& dialog) {
-    Platter& p = platter;
-    // The letter first: Ctrl may ask the window system, which is worth it only with S down.
-    const bool pressed = dialog.isPushed(IDC_SET_CUE) ||
-                         (DeckKeyDown(dialog, 'S') && DeckKeyDown(dialog, ui::VkControl));
+void SetCueStep(Platter& p, const DeckInput& in) {
+    const bool pressed = in.setCueButton || (DeckKey(in, in.sKey) && DeckKey(in, in.controlKey));
     if (!pressed) {
         p.setCueLatch = false;
         p.clearCueLatch = false;
         return;
     }
     // Shift counts here whether the window is active or not.
-    if (dialog.isKeyDown(ui::VkShift)) {
+    if (in.shiftKey) {
         if (!p.clearCueLatch) p.cuePoint = 0.0f;
         p.clearCueLatch = true;
     } else {
@@ -57,10 +48,8 @@ void SetCueStep(ui::Dialog& dialog) {
     }
 }
 
-void CueStep(ui::Dialog& dialog) {
-    Platter& p = platter;
-    const bool pressed = dialog.isPushed(IDC_CUE) ||
-                         (DeckKeyDown(dialog, 'C') && DeckKeyDown(dialog, ui::VkControl));
+void CueStep(Platter& p, const DeckInput& in) {
+    const bool pressed = in.cueButton || (DeckKey(in, in.cKey) && DeckKey(in, in.controlKey));
     if (!pressed) {
         p.cueLatch = false;
         return;
@@ -69,60 +58,64 @@ void CueStep(ui::Dialog& dialog) {
     p.cueLatch = true;
 }
 
-void NudgeStep(ui::Dialog& dialog, float dt) {
-    Platter& p = platter;
-    if (dialog.isPushed(IDC_NUDGE) || DeckKeyDown(dialog, ui::VkRight)) {
+void NudgeStep(Platter& p, const DeckInput& in, float dt) {
+    if (in.nudgeButton || DeckKey(in, in.rightKey)) {
         p.nudgeRpm += dt * 0.001f * NudgeRate;
-    } else if (dialog.isPushed(IDC_TWIST) || DeckKeyDown(dialog, ui::VkLeft)) {
+    } else if (in.twistButton || DeckKey(in, in.leftKey)) {
         p.nudgeRpm += dt * 0.001f * TwistRate;
     } else {
         p.nudgeRpm = 0.0f;
     }
 }
 
-void PitchKeyStep(ui::Dialog& dialog) {
-    Platter& p = platter;
-    if (!uiState.windowActive) {
+// The arrow keys move a pitch slider (Shift: the fine one), faster the longer they are held;
+// the slider keeps its position within its range. The rest of the tick reads the new position.
+void PitchKeyStep(Platter& p, DeckInput& in, DeckTickResult& result) {
+    if (!in.windowActive) {
         p.pitchKeyStep = 0;
         return;
     }
-    const bool down = dialog.isKeyDown(ui::VkDown);
-    if (!down && !dialog.isKeyDown(ui::VkUp)) {
+    const bool down = in.downKey;
+    if (!down && !in.upKey) {
         p.pitchKeyStep = 0;
         return;
     }
-    const int slider = dialog.isKeyDown(ui::VkShift) ? IDC_FINE_PITCH : IDC_PITCH;
+    const bool fine = in.shiftKey;
     p.pitchKeyStep += PitchKeyStepIncrement;
-    const int position = dialog.sliderPosition(slider);
-    // The slider keeps the position within its range.
-    dialog.setSliderPosition(slider, down ? position + p.pitchKeyStep : position - p.pitchKeyStep);
+    int& position = fine ? in.pitchControls.finePitch : in.pitchControls.pitch;
+    const SliderRange range = fine ? in.finePitchRange : in.pitchRange;
+    position = std::clamp(down ? position + p.pitchKeyStep : position - p.pitchKeyStep, range.min,
+                          range.max);
+    (fine ? result.finePitch : result.pitch) = position;
 }
 
 }  // namespace
 
-void DeckTick(ui::Dialog& dialog) {
-    Platter& p = platter;
+DeckTickResult DeckTick(Deck& deck, const DeckInput& input) {
+    DeckTickResult result;
+    DeckInput in = input;  // the pitch keys move the sliders within the tick
+    Platter& p = deck.platter;
     // Every speed decision of this tick uses the motor as it was: a Start press takes
     // effect on the platter one tick later.
     const bool motorWasOn = p.motorOn;
 
-    const ui::Point size = dialog.clientSize(IDC_PLATTER);
-    const float cx = static_cast<float>(size.x) * 0.5f;
-    const float cy = static_cast<float>(size.y) * 0.5f;
+    const float cx = static_cast<float>(in.platterWidth) * 0.5f;
+    const float cy = static_cast<float>(in.platterHeight) * 0.5f;
 
-    const float dt = static_cast<float>(frameClock.elapsedMs());
-    TapTempoTick(dialog, dt);
+    const float dt =
+        static_cast<float>(deck.frameClock.elapsedMs(in.clockCount, in.clockFrequency));
+    TapTempoTick(deck.tapTempo, in, dt, result);
 
-    StartStep(dialog);
-    SetCueStep(dialog);
-    CueStep(dialog);
-    NudgeStep(dialog, dt);
-    PitchKeyStep(dialog);
+    StartStep(p, in);
+    SetCueStep(p, in);
+    CueStep(p, in);
+    NudgeStep(p, in, dt);
+    PitchKeyStep(p, in, result);
 
-    if (!HandControlStep(dialog, cx, cy, dt, motorWasOn)) {
+    if (!HandControlStep(deck, in, cx, cy, dt, motorWasOn, result)) {
         if (motorWasOn) {
-            p.platterRpm = static_cast<float>(TargetRpm(dialog));
-            if (dialog.isChecked(IDC_REVERSE_PLAY)) p.platterRpm = -p.platterRpm;
+            p.platterRpm = static_cast<float>(TargetRpm(in.pitchControls));
+            if (in.reversePlay) p.platterRpm = -p.platterRpm;
             p.platterRpm += p.nudgeRpm;
         } else {
             p.platterRpm = 0.0f;
@@ -134,5 +127,9 @@ void DeckTick(ui::Dialog& dialog) {
     deckPlayer.setSpeed(p.platterRpm);
     deckPlayer.service();
 
-    if (recordBitmap) DrawDeckFrame(dialog, cx, cy, size.x, size.y);
+    result.centreX = cx;
+    result.centreY = cy;
+    result.width = in.platterWidth;
+    result.height = in.platterHeight;
+    return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // One tick of the turntable (every 33 ms): measures the time since the previous tick, feeds
-// the tap tempo, polls the deck's buttons and keys, lets the hand act, works out the platter
-// speed, hands it to the player and draws the record. UI thread only.
+// the tap tempo, reads the deck's buttons and keys, lets the hand act, works out the platter
+// speed and hands it to the player. What it changes on the window comes back in the result;
+// the window draws the record after it. UI thread only.
+#include "deck/DeckInput.h"
+#include "deck/DeckTickResult.h"
 
-namespace ui {
-class Dialog;
-}
+struct Deck;
 
-void DeckTick(ui::Dialog& dialog);
+DeckTickResult DeckTick(Deck& deck, const DeckInput& input);

@@ -2,16 +2,11 @@
 
 #include <cmath>
 
-#include "window/ControlIds.h"
-#include "deck/Needle.h"
-#include "base/ProcessGlobals.h"
-#include "window/UiState.h"
 #include "audio/DeckPlayer.h"
-#include "record/DeckGeometry.h"
-#include "deck/JogWheel.h"
-#include "deck/Platter.h"
+#include "base/ProcessGlobals.h"
+#include "deck/Deck.h"
+#include "deck/Needle.h"
 #include "deck/TargetRpm.h"
-#include "platform/ui/Dialog.h"
 
 namespace {
 
@@ -22,11 +17,12 @@ struct Offset {
 };
 
 // The cursor as an offset from the platter centre, y turned to point up.
-Offset ReadHand(const ui::Dialog& dialog, float cx, float cy) {
-    const ui::Point p = dialog.cursorInControl(IDC_PLATTER);
+Offset ReadHand(const Deck& deck, const DeckInput& input, float cx, float cy) {
     // Signed arithmetic: with the mouse captured the cursor may lie below the picture.
-    const float x = static_cast<float>(p.x) - cx;
-    const float y = static_cast<float>(static_cast<long long>(deckGeometry.deckHeight) - p.y) - cy;
+    const float x = static_cast<float>(input.cursorX) - cx;
+    const float y =
+        static_cast<float>(static_cast<long long>(deck.deckGeometry.deckHeight) - input.cursorY) -
+        cy;
     return Offset{x, y};
 }
 
@@ -34,16 +30,16 @@ Offset ReadHand(const ui::Dialog& dialog, float cx, float cy) {
 constexpr float WheelHandRadius = 160.0f;
 
 // The hand of this tick: the cursor, or the wheel's angle when the wheel holds the record.
-Offset ReadHand(const ui::Dialog& dialog, float cx, float cy, bool wheel) {
-    if (!wheel) return ReadHand(dialog, cx, cy);
+Offset ReadHand(const Deck& deck, const DeckInput& input, float cx, float cy, bool wheel) {
+    if (!wheel) return ReadHand(deck, input, cx, cy);
     Offset o{};
-    JogWheelOffset(jogWheel.angle, WheelHandRadius, o.x, o.y);
+    JogWheelOffset(deck.jogWheel.angle, WheelHandRadius, o.x, o.y);
     return o;
 }
 
-void PutNeedleDown(ui::Dialog& dialog, float position) {
+void PutNeedleDown(Deck& deck, float position, DeckTickResult& result) {
     deckPlayer.setPosition(position);
-    Replace(dialog);
+    if (Replace(deck)) result.needleSetDown = true;
 }
 
 // Radians per millisecond times this gives revolutions per minute; a tick in which no time
@@ -56,18 +52,19 @@ float TurnRate(float turn, float dt, int direction) {
 
 // The hand's speed with Jog on: the motor's speed plus the hand's revolutions per second,
 // added as if they were rpm; 0.0 with the motor off.
-float JogRpm(ui::Dialog& dialog, const HandTurnResult& t, float dt, bool motorWasOn) {
+float JogRpm(const Deck& deck, const DeckInput& input, const HandTurnResult& t, float dt,
+             bool motorWasOn) {
     if (!motorWasOn) return 0.0f;
-    const long double s = dialog.isChecked(IDC_REVERSE_PLAY) ? -1.0L : 1.0L;
-    return static_cast<float>(s * TargetRpm(dialog) + platter.nudgeRpm +
+    const long double s = input.reversePlay ? -1.0L : 1.0L;
+    return static_cast<float>(s * TargetRpm(input.pitchControls) + deck.platter.nudgeRpm +
                               TurnRate(t.turn, dt, t.direction));
 }
 
 // The turn of the wheel since the previous tick, measured as the hand's turn is.
-HandTurnResult WheelTurnSinceTick() {
+HandTurnResult WheelTurnSinceTick(const JogWheel& wheel) {
     Offset before{}, now{};
-    JogWheelOffset(jogWheel.angleAtTick, WheelHandRadius, before.x, before.y);
-    JogWheelOffset(jogWheel.angle, WheelHandRadius, now.x, now.y);
+    JogWheelOffset(wheel.angleAtTick, WheelHandRadius, before.x, before.y);
+    JogWheelOffset(wheel.angle, WheelHandRadius, now.x, now.y);
     return HandTurn(HandAngle(before.x, before.y), HandAngle(now.x, now.y));
 }
 
@@ -100,22 +97,23 @@ HandTurnResult HandTurn(float oldAngle, float newAngle) {
     return {0.0f, 0};
 }
 
-float NeedleDropPosition(float r) {
-    if (r > static_cast<float>(deckGeometry.grooveOuterRadius)) return 0.0f;
-    const float fromInner = r - static_cast<float>(deckGeometry.grooveInnerRadius);
+float NeedleDropPosition(const DeckGeometry& geometry, float r) {
+    if (r > static_cast<float>(geometry.grooveOuterRadius)) return 0.0f;
+    const float fromInner = r - static_cast<float>(geometry.grooveInnerRadius);
     // A geometry without grooves (no record yet) has no span to divide by.
-    if (!(fromInner > 0) || deckGeometry.grooveSpan == 0) return 1.0f;
-    return 1.0f - fromInner / static_cast<float>(deckGeometry.grooveSpan);
+    if (!(fromInner > 0) || geometry.grooveSpan == 0) return 1.0f;
+    return 1.0f - fromInner / static_cast<float>(geometry.grooveSpan);
 }
 
-bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn) {
-    Platter& p = platter;
-    JogWheel& wheel = jogWheel;
+bool HandControlStep(Deck& deck, const DeckInput& input, float cx, float cy, float dt,
+                     bool motorWasOn, DeckTickResult& result) {
+    Platter& p = deck.platter;
+    JogWheel& wheel = deck.jogWheel;
     // Two hands may reach for the record: the mouse and a controller's jog wheel. The one that
     // starts a press keeps it until it lets go; meanwhile the other is ignored.
-    const bool wheelDown = wheel.touched(JogWheelClockMs());
+    const bool wheelDown = wheel.touched(ClockMs(input.clockCount, input.clockFrequency));
     // A click shorter than a tick is down for the one tick after it.
-    const bool mouseDown = uiState.leftButtonDown || dialog.mouseWentDown(true);
+    const bool mouseDown = input.mouseDown;
     bool down = false;
     if (p.pressPhase == 0) {
         wheel.isHand = !mouseDown && wheelDown;
@@ -133,17 +131,17 @@ bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool moto
     if (p.pressPhase == 0) {
         p.handOnPlatter = false;
     } else if (p.pressPhase == 1) {
-        const Offset hand = ReadHand(dialog, cx, cy, wheel.isHand);
+        const Offset hand = ReadHand(deck, input, cx, cy, wheel.isHand);
         p.lastHandX = hand.x;
         p.lastHandY = hand.y;
         const float r = std::sqrt(hand.x * hand.x + hand.y * hand.y);
         if (wheel.isHand) {
             // The wheel points at no groove: with the needle lifted it neither sets it down
             // nor holds the record.
-            p.handOnPlatter = !uiState.needleLifted;
-        } else if (uiState.needleLifted) {
-            PutNeedleDown(dialog, NeedleDropPosition(r));
-        } else if (r <= static_cast<float>(deckGeometry.grooveOuterRadius)) {
+            p.handOnPlatter = !deck.needleLifted;
+        } else if (deck.needleLifted) {
+            PutNeedleDown(deck, NeedleDropPosition(deck.deckGeometry, r), result);
+        } else if (r <= static_cast<float>(deck.deckGeometry.grooveOuterRadius)) {
             p.handOnPlatter = true;
         }
         holds = p.handOnPlatter;
@@ -153,22 +151,22 @@ bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool moto
 
     // An untouched wheel pushes the record along, as the hand does with Jog on; not while a
     // hand holds the record.
-    const HandTurnResult push = WheelTurnSinceTick();
+    const HandTurnResult push = WheelTurnSinceTick(wheel);
     wheel.angleAtTick = wheel.angle;
     if (!holds) {
         if (wheelDown || push.direction == 0) return false;
-        p.platterRpm = JogRpm(dialog, push, dt, motorWasOn);
+        p.platterRpm = JogRpm(deck, input, push, dt, motorWasOn);
         return true;
     }
 
     // The hand step. On the first tick of a grab this is a second reading, right after the
     // one stored above: the turn is the motion between the two.
-    const Offset hand = ReadHand(dialog, cx, cy, wheel.isHand);
+    const Offset hand = ReadHand(deck, input, cx, cy, wheel.isHand);
     const float oldAngle = HandAngle(p.lastHandX, p.lastHandY);
     const float newAngle = HandAngle(hand.x, hand.y);
     const HandTurnResult t = HandTurn(oldAngle, newAngle);
-    if (dialog.isChecked(IDC_JOG)) {
-        p.platterRpm = JogRpm(dialog, t, dt, motorWasOn);
+    if (input.jog) {
+        p.platterRpm = JogRpm(deck, input, t, dt, motorWasOn);
     } else {
         p.platterRpm = TurnRate(t.turn, dt, t.direction) * 60.0f;
     }

@@ -6,9 +6,11 @@
 // cursor's, through the same maths; an untouched wheel pushes the record as the hand does with
 // Jog. Step 10 of the deck tick; UI thread only.
 
-namespace ui {
-class Dialog;
-}
+#include "deck/DeckInput.h"
+#include "deck/DeckTickResult.h"
+
+struct Deck;
+struct DeckGeometry;
 
 // The angle of an offset from the centre (x rightwards, y upwards), radians in [0, 2π),
 // growing clockwise on screen from straight up; the centre itself is 0.
@@ -25,9 +27,11 @@ HandTurnResult HandTurn(float oldAngle, float newAngle);
 
 // Where a press at radius r (pixels from the centre) puts the lifted needle: 0.0 (start)
 // at the outer groove and beyond, 1.0 (end) at the inner groove and within.
-float NeedleDropPosition(float r);
+float NeedleDropPosition(const DeckGeometry& geometry, float r);
 
 // Runs the hand for this tick (cx, cy: the platter centre in pixels; dt: the tick's
 // milliseconds). Returns whether the hand holds the record (or the untouched wheel pushes it);
-// if so, it has set platter.platterRpm (always finite).
-bool HandControlStep(ui::Dialog& dialog, float cx, float cy, float dt, bool motorWasOn);
+// if so, it has set the platter's platterRpm (always finite). A press that sets the needle
+// down says so in the result.
+bool HandControlStep(Deck& deck, const DeckInput& input, float cx, float cy, float dt,
+                     bool motorWasOn, DeckTickResult& result);

@@ -3,7 +3,8 @@
 // far it has turned. A touched wheel is the hand on the record (its angle stands for the
 // hand's angle around the centre); an untouched wheel pushes the record along as the hand
 // does with Jog on. Written by the controller mapping as messages arrive, read by the hand
-// control at the tick. UI thread only.
+// control at the tick; its times are the deck's clock in milliseconds (deck/FrameClock).
+// UI thread only.
 
 // Without counts for this long, a wheel that cannot sense touch counts as let go.
 constexpr double AutoTouchReleaseMs = 60.0;
@@ -25,11 +26,6 @@ struct JogWheel {
     void turn(int counts, int ticksPerTurn, double nowMs);
 };
 
-extern JogWheel jogWheel;
-
 // The wheel's angle as a hand's offset from the platter centre (x rightwards, y upwards), on
 // a circle of the given radius in pixels.
 void JogWheelOffset(double angle, float radius, float& x, float& y);
-
-// The platform clock in milliseconds: the time base of lastCountMs.
-double JogWheelClockMs();

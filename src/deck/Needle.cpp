@@ -1,19 +1,15 @@
 #include "deck/Needle.h"
 
-#include "window/ControlIds.h"
-#include "window/UiState.h"
-#include "platform/ui/Dialog.h"
+#include "deck/Deck.h"
 
-void PickUp(ui::Dialog& dialog) {
-    if (uiState.needleLifted) return;
-    uiState.needleLifted = true;
-    dialog.showControl(IDC_PICK_UP, false);
-    dialog.showControl(IDC_REPLACE, true);
+bool PickUp(Deck& deck) {
+    if (deck.needleLifted) return false;
+    deck.needleLifted = true;
+    return true;
 }
 
-void Replace(ui::Dialog& dialog) {
-    if (!uiState.needleLifted) return;
-    uiState.needleLifted = false;
-    dialog.showControl(IDC_REPLACE, false);
-    dialog.showControl(IDC_PICK_UP, true);
+bool Replace(Deck& deck) {
+    if (!deck.needleLifted) return false;
+    deck.needleLifted = false;
+    return true;
 }

@@ -1,12 +1,11 @@
 #pragma once
-// Lifting the needle and setting it down: Pick Up and Replace share one place on the
-// dialog, and exactly one of them is visible. UI thread only.
+// Lifting the needle and setting it down. On the window, Pick Up and Replace share one place
+// and exactly one of them is visible: the window shows the one the deck's state asks for.
+// UI thread only.
+struct Deck;
 
-namespace ui {
-class Dialog;
-}
-
-// Lifts the needle (Pick Up); nothing when it is already lifted.
-void PickUp(ui::Dialog& dialog);
-// Sets the needle down (Replace, or a click on the record); nothing when it is down.
-void Replace(ui::Dialog& dialog);
+// Lifts the needle (Pick Up). Returns false, changing nothing, when it is already lifted.
+bool PickUp(Deck& deck);
+// Sets the needle down (Replace, or a click on the record). Returns false, changing nothing,
+// when it is down.
+bool Replace(Deck& deck);

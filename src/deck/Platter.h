@@ -28,5 +28,3 @@ struct Platter {
     float lastHandX = 0.0f;      // cursor offset from the centre at the previous hand step,
     float lastHandY = 0.0f;      // pixels, x rightwards and y upwards
 };
-
-extern Platter platter;

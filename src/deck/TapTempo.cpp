@@ -2,23 +2,16 @@
 
 #include <cstdio>
 
-#include "window/ControlIds.h"
-#include "window/UiState.h"
-#include "platform/ui/Dialog.h"
-
-TapTempo tapTempo;
-
-bool TapTempoTick(ui::Dialog& dialog, float dtMs) {
-    TapTempo& t = tapTempo;
+bool TapTempoTick(TapTempo& t, const DeckInput& input, float dtMs, DeckTickResult& result) {
     t.tapClock = t.tapClock + dtMs * 0.001;
 
-    const bool pressed =
-        dialog.isPushed(IDC_BEAT) || (uiState.windowActive && dialog.isKeyDown(ui::VkTab));
+    const bool pressed = input.beatButton || (input.windowActive && input.tabKey);
     if (!pressed) {
         t.tapLatch = 0;
         return true;
     }
-    if (dialog.isKeyDown(ui::VkShift)) t.tapCount = 0;
+    // Shift counts here whether the window is active or not.
+    if (input.shiftKey) t.tapCount = 0;
     if (t.tapLatch < 2) ++t.tapLatch;
     if (t.tapLatch != 1) return true;
 
@@ -35,7 +28,7 @@ bool TapTempoTick(ui::Dialog& dialog, float dtMs) {
         const double bpm = 60.0 / ((t.tapClock - t.tapStartTime) / t.tapCount);
         std::snprintf(text, sizeof text, "%.1f bpm ", bpm);
     }
-    dialog.setText(IDC_BPM, text);
+    result.bpmText = text;
 
     t.tapCount = t.tapCount + 1.0f;
     t.lastTapTime = t.tapClock;

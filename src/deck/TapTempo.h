@@ -2,9 +2,8 @@
 // A tempo in beats per minute tapped on the Beat button or the Tab key; Shift starts a new
 // series. Runs inside the deck tick. UI thread only.
 
-namespace ui {
-class Dialog;
-}
+#include "deck/DeckInput.h"
+#include "deck/DeckTickResult.h"
 
 // The clock and the times taken from it are doubles: in single precision a clock of hours
 // keeps only a few milliseconds, and the tempo read from it drifts with the uptime.
@@ -17,10 +16,8 @@ struct TapTempo {
     unsigned char tapLatch = 0;  // 0 not pressed, 1 first tick of a press, 2 press continuing
 };
 
-extern TapTempo tapTempo;
-
 // Seconds of silence after which a tap starts a new series.
 constexpr float TapResetSeconds = 5.0f;
 
-// One tick of dtMs milliseconds. Returns true.
-bool TapTempoTick(ui::Dialog& dialog, float dtMs);
+// One tick of dtMs milliseconds; a tap puts the tempo's text into the result. Returns true.
+bool TapTempoTick(TapTempo& t, const DeckInput& input, float dtMs, DeckTickResult& result);

@@ -10,19 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "window/ControlIds.h"
+#include "audio/DeckPlayer.h"
+#include "base/ProcessGlobals.h"
 #include "controller/ControllerLink.h"
 #include "controller/ControllerOptions.h"
 #include "controller/LearnController.h"
-#include "window/MainDialog.h"
-#include "window/MainDialogTemplate.h"
-#include "base/ProcessGlobals.h"
-#include "session/ScriptSession.h"
+#include "deck/Deck.h"
 #include "main/SetRecording.h"
-#include "audio/DeckPlayer.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/ui/Dialog.h"
+#include "session/ScriptSession.h"
+#include "window/ControlIds.h"
+#include "window/MainDialog.h"
+#include "window/MainDialogTemplate.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ constexpr int ExitUsage = 2;
 struct CommandLineOptions {
     bool help = false;
     bool version = false;
-    ScriptSessionOptions script;     // scriptPath empty: the window
-    std::string recordPath;          // --record; empty: no recording
+    ScriptSessionOptions script;  // scriptPath empty: the window
+    std::string recordPath;       // --record; empty: no recording
     ControllerOptions controller;
     std::vector<std::string> files;  // the arguments that are not options, in order
 };
@@ -62,7 +63,8 @@ const OptionRow OptionRows[] = {
     {"--record", nullptr, "OUT.wav",
      "record everything the deck plays, from start to close (a new file)",
      [](CommandLineOptions& o, const char* v) { o.recordPath = v; }},
-    {"--controller", nullptr, "MAPFILE", "play the deck with a MIDI DJ controller mapped by MAPFILE",
+    {"--controller", nullptr, "MAPFILE",
+     "play the deck with a MIDI DJ controller mapped by MAPFILE",
      [](CommandLineOptions& o, const char* v) { o.controller.mapPath = v; }},
     {"--learn-controller", nullptr, "MAPFILE",
      "write a mapping for the controller at hand, by a dialogue on the terminal",
@@ -194,13 +196,16 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
         return 1;
     }
     qtui::QtFrontEnd frontEnd(argc, argv);
+    Deck deck;  // outlives the dialog that plays it
     ui::Dialog dialog(MainDialogTemplate());
     frontEnd.attach(dialog);
-    dialog.setProc(MainDialogProc);
     std::unique_ptr<ControllerLink> controller;
     if (!mapPath.empty()) {
-        controller = std::make_unique<ControllerLink>(dialog, map, qtui::QtFrontEnd::post);
+        controller = std::make_unique<ControllerLink>(dialog, deck, map, qtui::QtFrontEnd::post);
+        dialog.setProc(MainDialogProcFor(deck, [&controller] { controller->afterTick(); }));
         controller->start();
+    } else {
+        dialog.setProc(MainDialogProcFor(deck));
     }
     runningDialog = &dialog;
     static const bool atExitSet = std::atexit(ShutDownLeftRunning) == 0;

@@ -7,17 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "window/ControlIds.h"
-#include "base/ProcessGlobals.h"
-#include "audio/DeckPlayer.h"
-#include "record/DeckGeometry.h"
 #include "base/FloatToInt.h"
-#include "record/MarkerCircle.h"
-#include "deck/Platter.h"
-#include "record/RecordImage.h"
+#include "base/ProcessGlobals.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/gfx/ControlPictures.h"
-#include "platform/ui/Dialog.h"
+#include "record/DeckGeometry.h"
+#include "record/MarkerCircle.h"
 
 namespace {
 
@@ -34,8 +28,7 @@ struct MarkerShape {
     bool operator==(const MarkerShape&) const = default;
 };
 
-MarkerShape ShapeOf(float q, double lengthSeconds, float cx, float cy) {
-    const DeckGeometry& g = deckGeometry;
+MarkerShape ShapeOf(const DeckGeometry& g, float q, double lengthSeconds, float cx, float cy) {
     const std::int32_t m = TruncateToInt32((1.0f - q) * static_cast<float>(g.grooveSpan)) +
                            static_cast<std::int32_t>(g.grooveInnerRadius);
     const double t = lengthSeconds * q * 45.0 * (1.0 / 60.0);
@@ -150,9 +143,11 @@ void DrawDeckFrameOnto(gfx::Bitmap& picture, const gfx::Bitmap& record, float cx
         canvas.copy(0, 0, w, h, record, 0, 0);
         const int cxi = TruncateToInt32(cx), cyi = TruncateToInt32(cy);
         DrawMarker(canvas, CueMarkerColour,
-                   ShapeOf(markers.cuePoint, markers.lengthSeconds, cx, cy), cxi, cyi);
+                   ShapeOf(markers.geometry, markers.cuePoint, markers.lengthSeconds, cx, cy), cxi,
+                   cyi);
         DrawMarker(canvas, PlayMarkerColour,
-                   ShapeOf(static_cast<float>(markers.position), markers.lengthSeconds, cx, cy),
+                   ShapeOf(markers.geometry, static_cast<float>(markers.position),
+                           markers.lengthSeconds, cx, cy),
                    cxi, cyi);
     }
     gfx::Canvas onto(picture);
@@ -165,15 +160,16 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
                                            float cx, float cy, int w, int h,
                                            const DeckMarkers& before, const DeckMarkers& after) {
     const int cxi = TruncateToInt32(cx), cyi = TruncateToInt32(cy);
-    const MarkerShape cue = ShapeOf(after.cuePoint, after.lengthSeconds, cx, cy);
+    const MarkerShape cue = ShapeOf(after.geometry, after.cuePoint, after.lengthSeconds, cx, cy);
     const MarkerShape play =
-        ShapeOf(static_cast<float>(after.position), after.lengthSeconds, cx, cy);
+        ShapeOf(after.geometry, static_cast<float>(after.position), after.lengthSeconds, cx, cy);
     std::vector<gfx::Rect> cover;
-    AddMarkerChange(cover, ShapeOf(before.cuePoint, before.lengthSeconds, cx, cy), cue, cxi, cyi,
-                    h);
-    AddMarkerChange(cover,
-                    ShapeOf(static_cast<float>(before.position), before.lengthSeconds, cx, cy),
-                    play, cxi, cyi, h);
+    AddMarkerChange(cover, ShapeOf(before.geometry, before.cuePoint, before.lengthSeconds, cx, cy),
+                    cue, cxi, cyi, h);
+    AddMarkerChange(
+        cover,
+        ShapeOf(before.geometry, static_cast<float>(before.position), before.lengthSeconds, cx, cy),
+        play, cxi, cyi, h);
     // Band by band of rows, the parts that lie close together side by side become one
     // rectangle: the old and the new line lie close together, and few rectangles are cheap to
     // copy and to send, while the two sides of a ring stay apart.
@@ -243,45 +239,4 @@ std::vector<gfx::Rect> MoveDeckMarkersOnto(gfx::Bitmap& picture, const gfx::Bitm
         }
     }
     return changed;
-}
-
-void DrawDeckFrame(ui::Dialog& dialog, float cx, float cy, int w, int h) {
-    if (!recordBitmap) return;
-    DeckMarkers markers;
-    markers.cuePoint = platter.cuePoint;
-    markers.position = deckPlayer.position();
-    markers.lengthSeconds = deckPlayer.lengthSeconds();
-    // A deck standing still would draw the same frame again and again: the picture already
-    // shows it, so an idle deck costs next to nothing.
-    // Held, so that a new record can never come to the old one's address.
-    static std::shared_ptr<gfx::Bitmap> lastRecord;
-    static DeckMarkers lastMarkers;
-    static float lastCx = 0.0f, lastCy = 0.0f;
-    static int lastW = 0, lastH = 0;
-    static std::uint64_t lastVersion = 0;
-    if (gfx::ControlPictureVersion(IDC_PLATTER) == lastVersion && recordBitmap == lastRecord &&
-        markers.cuePoint == lastMarkers.cuePoint && markers.position == lastMarkers.position &&
-        markers.lengthSeconds == lastMarkers.lengthSeconds && cx == lastCx && cy == lastCy &&
-        w == lastW && h == lastH) {
-        return;
-    }
-    const int bitmapId =
-        dialog.hasControl(IDC_PLATTER) ? dialog.control(IDC_PLATTER).row.bitmapId : IDB_PLATTER;
-    gfx::Bitmap& picture = gfx::ControlPicture(IDC_PLATTER, bitmapId, w, h);
-    // The picture still shows the last frame unless someone else painted into it or the record
-    // or its place changed: then only the markers need moving, and only where they were and
-    // will be is sent to the display.
-    if (gfx::ControlPictureVersion(IDC_PLATTER) == lastVersion && recordBitmap == lastRecord &&
-        cx == lastCx && cy == lastCy && w == lastW && h == lastH) {
-        const std::vector<gfx::Rect> changed =
-            MoveDeckMarkersOnto(picture, *recordBitmap, cx, cy, w, h, lastMarkers, markers);
-        gfx::ControlPictureChanged(IDC_PLATTER, changed);
-    } else {
-        DrawDeckFrameOnto(picture, *recordBitmap, cx, cy, w, h, markers);
-        gfx::ControlPictureChanged(IDC_PLATTER);
-    }
-    lastRecord = recordBitmap;
-    lastMarkers = markers;
-    lastCx = cx, lastCy = cy, lastW = w, lastH = h;
-    lastVersion = gfx::ControlPictureVersion(IDC_PLATTER);
 }

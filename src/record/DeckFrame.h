@@ -4,16 +4,19 @@
 #include <vector>
 
 #include "platform/gfx/Rect.h"
+#include "record/DeckGeometry.h"
 
 namespace gfx {
 class Bitmap;
 }
 
-// Where the markers stand: fractions 0..1 of the track and its length in seconds.
+// Where the markers stand: fractions 0..1 of the track and its length in seconds, on the
+// grooves of the record's geometry.
 struct DeckMarkers {
     float cuePoint = 0.0f;
     double position = 0.0;
     double lengthSeconds = 0.0;
+    DeckGeometry geometry;
 };
 
 // Copies `record` into a w × h frame, draws the cue marker and then the playing marker around

@@ -1,7 +1,5 @@
 #include "record/DeckGeometry.h"
 
-DeckGeometry deckGeometry;
-
 // Each radius is halved only after its diameter is formed, so grooveSpan may differ by one
 // from grooveOuterRadius - grooveInnerRadius.
 DeckGeometry ComputeDeckGeometry(std::uint32_t h) {

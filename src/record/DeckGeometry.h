@@ -12,7 +12,5 @@ struct DeckGeometry {
     std::uint32_t labelRadius = 0;
 };
 
-extern DeckGeometry deckGeometry;
-
 // The geometry of a platter picture of height h (truncating integer arithmetic).
 DeckGeometry ComputeDeckGeometry(std::uint32_t h);

@@ -1,13 +1,9 @@
 #include "record/RecordImage.h"
 
-#include "window/ControlIds.h"
-#include "record/DeckGeometry.h"
-#include "record/GrooveLevels.h"
+#include "base/ResourceIds.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Pictures.h"
-#include "platform/ui/Dialog.h"
-
-std::shared_ptr<gfx::Bitmap> recordBitmap;
+#include "record/GrooveLevels.h"
 
 namespace {
 
@@ -24,11 +20,11 @@ void Disc(gfx::Canvas& canvas, int cx, int cy, std::uint32_t r) {
 }  // namespace
 
 std::shared_ptr<gfx::Bitmap> BuildRecordImageOfSize(const std::string& forwardPath, int width,
-                                                    int height) {
+                                                    int height, DeckGeometry& geometry) {
     const int w = width > 0 ? width : 0;
     const int h = height > 0 ? height : 0;
-    deckGeometry = ComputeDeckGeometry(static_cast<std::uint32_t>(h));
-    const DeckGeometry& g = deckGeometry;
+    geometry = ComputeDeckGeometry(static_cast<std::uint32_t>(h));
+    const DeckGeometry& g = geometry;
     const int cxi = static_cast<int>(static_cast<float>(w) * 0.5f);
     const int cyi = static_cast<int>(static_cast<float>(h) * 0.5f);
 
@@ -67,9 +63,4 @@ std::shared_ptr<gfx::Bitmap> BuildRecordImageOfSize(const std::string& forwardPa
     canvas.selectPen(previousPen);
     canvas.selectBrush(previousBrush);
     return picture;
-}
-
-std::shared_ptr<gfx::Bitmap> BuildRecordImage(const std::string& forwardPath, ui::Dialog& dialog) {
-    const ui::Point size = dialog.clientSize(IDC_PLATTER);
-    return BuildRecordImageOfSize(forwardPath, size.x, size.y);
 }

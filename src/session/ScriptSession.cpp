@@ -7,24 +7,22 @@
 #include <cstring>
 #include <fstream>
 
-#include "window/ControlIds.h"
+#include "audio/DeckPlayer.h"
 #include "controller/Controller.h"
 #include "controller/ControllerOptions.h"
-#include "window/MainDialog.h"
-#include "window/MainDialogTemplate.h"
-#include "session/Script.h"
-#include "session/SessionLog.h"
-#include "window/UiState.h"
-#include "audio/DeckPlayer.h"
-#include "deck/Platter.h"
+#include "deck/Deck.h"
 #include "platform/sim/SimFrontEnd.h"
 #include "platform/sound/ManualOutput.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/ui/Dialog.h"
+#include "session/Script.h"
+#include "session/SessionLog.h"
+#include "window/ControlIds.h"
+#include "window/MainDialog.h"
+#include "window/MainDialogTemplate.h"
 
 namespace {
 
-constexpr int DeckTimer = 0;
 // A script is a text of actions, never this long: a longer one is refused unread.
 constexpr std::size_t MaxScriptBytes = 16u << 20;
 // A long wait goes in steps of this much virtual time, so that a close signal is seen.
@@ -35,7 +33,8 @@ bool IsPushButton(const ui::Dialog& dialog, int id) {
 }
 
 // Writes the deck's state after one tick of the deck timer.
-void LogTick(SessionLog& log, double t, const ui::Dialog& dialog) {
+void LogTick(SessionLog& log, double t, const Deck& deck, const ui::Dialog& dialog) {
+    const Platter& platter = deck.platter;
     log.begin(t);
     log.field("platterRpm", static_cast<double>(platter.platterRpm));
     log.field("rateHz", static_cast<long long>(deckPlayer.rateHz()));
@@ -43,7 +42,7 @@ void LogTick(SessionLog& log, double t, const ui::Dialog& dialog) {
     log.field("lengthSeconds", deckPlayer.lengthSeconds());
     log.field("motorOn", platter.motorOn);
     log.field("cuePoint", static_cast<double>(platter.cuePoint));
-    log.field("needleLifted", uiState.needleLifted);
+    log.field("needleLifted", deck.needleLifted);
     log.field("rpm", dialog.text(IDC_RPM));
     log.field("pitch", dialog.text(IDC_PITCH_TEXT));
     log.field("finePitch", dialog.text(IDC_FINE_PITCH_TEXT));
@@ -58,14 +57,10 @@ void LogTick(SessionLog& log, double t, const ui::Dialog& dialog) {
 class Session {
   public:
     Session(SessionLog& log, const ControllerMap& map)
-        : log_(log), dialog_(MainDialogTemplate()), controller_(dialog_, map) {
+        : log_(log), dialog_(MainDialogTemplate()), controller_(dialog_, deck_, map) {
         startMs_ = sim_.nowMs();
         sim_.attach(dialog_);
-        dialog_.setProc([this](ui::Dialog& d, const ui::Message& m) {
-            const bool handled = MainDialogProc(d, m);
-            if (m.kind == ui::MessageKind::Timer && m.id == DeckTimer) afterTick();
-            return handled;
-        });
+        dialog_.setProc(MainDialogProcFor(deck_, [this] { afterTick(); }));
         sim_.setBoxListener([this](const sim::ShownBox& box) {
             flushDebug();
             if (!log_.isOpen()) return;
@@ -177,7 +172,7 @@ class Session {
     void afterTick() {
         controller_.afterTick();
         flushDebug();
-        if (log_.isOpen()) LogTick(log_, seconds(sim_.nowMs()), dialog_);
+        if (log_.isOpen()) LogTick(log_, seconds(sim_.nowMs()), deck_, dialog_);
     }
 
     // Debug texts are logged in the order written, before the tick or box that follows them.
@@ -192,6 +187,7 @@ class Session {
     }
 
     SessionLog& log_;
+    Deck deck_;  // outlives the dialog that plays it
     ui::Dialog dialog_;
     // After the dialog: goes first. The instance numbers are the machine's, shared with the
     // windows and the other sessions running, so that no two share temporary files.

@@ -4,19 +4,16 @@
 #include <cstring>
 #include <filesystem>
 
-#include "window/ControlIds.h"
-#include "window/ControlSetup.h"
-#include "track/TempPaths.h"
 #include "audio/DeckPlayer.h"
-#include "deck/Platter.h"
-#include "record/RecordImage.h"
+#include "deck/Deck.h"
 #include "decode/ConvertMp3ToPcm.h"
 #include "decode/ReversedFile.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/sys/FileProblem.h"
 #include "platform/sys/FileRemoval.h"
-#include "platform/ui/Dialog.h"
+#include "record/RecordImage.h"
+#include "track/TempPaths.h"
 
 namespace {
 
@@ -47,8 +44,8 @@ void ReportUnreadableTrack(const std::string& path) {
 // A temporary file could not be written whole (the disk is full, say): the user is told, the
 // debug output says where and why, and the load ends as a failed one, with no half track left
 // for the deck to open.
-bool FailWrite(ui::Dialog& dialog, int reason) {
-    dialog.messageBox("Error", "Can't write to output file\n", ui::IconError);
+bool FailWrite(TrackLoadView& view, int reason) {
+    view.showError("Can't write to output file\n");
     const std::string folder = std::filesystem::path(forwardTempPath).parent_path().string();
     const std::string line = "Can't write the track's temporary files in " + folder + ": " +
                              (reason != 0 ? std::strerror(reason) : "unknown reason") + "\n";
@@ -65,72 +62,66 @@ bool TrackLoading() {
 }
 
 void ShowConversionProgress(float fraction, void* progressBar) {
-    auto* dialog = static_cast<ui::Dialog*>(progressBar);
-    dialog->setProgressPosition(IDC_PROGRESS, static_cast<int>(fraction * 100.0f));
-    dialog->pumpMessages();  // the bar is painted, and a close request gets through
+    auto* view = static_cast<TrackLoadView*>(progressBar);
+    view->setProgress(static_cast<int>(fraction * 100.0f));
+    view->pumpMessages();
 }
 
-bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path) {
+bool LoadTrack(Deck& deck, TrackLoadView& view, const std::string& mp3Path) {
     if (loading) return false;
     loading = true;
     struct Done {
         ~Done() { loading = false; }
     } done;
 
-    ShowProgress(dialog, true);
+    view.showProgress(true);
     deckPlayer.close();
     sys::RemoveFile(forwardTempPath);
     sys::RemoveFile(reversedTempPath);
-    dialog.setProgressRange(IDC_PROGRESS, 0, ProgressEnd);
-    dialog.setProgressPosition(IDC_PROGRESS, 0);
+    view.setProgressRange(ProgressEnd);
+    view.setProgress(0);
 
-    const bool mixToMono = !dialog.isChecked(IDC_STEREO);
-    const int selected = dialog.curSel(IDC_CODEC);
-    const CodecDriverId driverId = selected >= 0 ? dialog.itemData(IDC_CODEC, selected) : 0;
+    // The choices cannot change while the load runs: the window holds the user's input back.
+    const TrackChoices choices = view.choices();
 
     Mp3FrameInfo info;
     ConversionReport conversion;
-    if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, driverId, info, mixToMono,
-                         ShowConversionProgress, &dialog, &conversion)) {
+    if (!ConvertMp3ToPcm(mp3Path, forwardTempPath, choices.driverId, info, choices.mixToMono,
+                         ShowConversionProgress, &view, &conversion)) {
         ReportUnreadableTrack(mp3Path);
         return false;
     }
     // The converter has shown its own box; a forward file short of the track is no track.
-    if (conversion.writeFailed) return FailWrite(dialog, conversion.writeError);
+    if (conversion.writeFailed) return FailWrite(view, conversion.writeError);
 
-    const ReversalResult reversal = WriteReversedFile(
-        forwardTempPath, reversedTempPath, info.channels * 2,
-        [&dialog](std::uint32_t reversedBytes, std::uint32_t length) {
-            const double share = static_cast<double>(reversedBytes) / length;
-            dialog.setProgressPosition(IDC_PROGRESS, static_cast<int>(100.0 + 90.0 * share));
-            dialog.pumpMessages();
-        });
+    const ReversalResult reversal =
+        WriteReversedFile(forwardTempPath, reversedTempPath, info.channels * 2,
+                          [&view](std::uint32_t reversedBytes, std::uint32_t length) {
+                              const double share = static_cast<double>(reversedBytes) / length;
+                              view.setProgress(static_cast<int>(100.0 + 90.0 * share));
+                              view.pumpMessages();
+                          });
     if (sys::CloseRequested()) return false;  // the shut-down that follows removes the files
     // Without a whole reversed file there is no deck to open: a shorter one would play silence
     // or start backwards play mid-track.
     if (!reversal.opened || reversal.written != reversal.length)
-        return FailWrite(dialog, reversal.error);
+        return FailWrite(view, reversal.error);
 
-    recordBitmap.reset();
-    recordBitmap = BuildRecordImage(forwardTempPath, dialog);
-    dialog.setProgressPosition(IDC_PROGRESS, ProgressEnd);
+    deck.recordBitmap.reset();
+    deck.recordBitmap = BuildRecordImageOfSize(forwardTempPath, choices.platterWidth,
+                                               choices.platterHeight, deck.deckGeometry);
+    view.setProgress(ProgressEnd);
 
     deckPlayer.open(forwardTempPath, reversedTempPath, reversal.length, info.sampleRate, 16,
                     info.channels);
-    float pan = 0.0f;
-    if (dialog.isChecked(IDC_LEFT)) {
-        pan = -1.0f;
-    } else if (dialog.isChecked(IDC_RIGHT)) {
-        pan = 1.0f;
-    }
-    deckPlayer.setPan(pan);
+    deckPlayer.setPan(choices.pan);
 
-    platter.motorOn = false;
+    deck.platter.motorOn = false;
     deckPlayer.setSpeed(0.0f);
     deckPlayer.start();
-    platter.cuePoint = 0.0f;
+    deck.platter.cuePoint = 0.0f;
 
-    dialog.setTitle("REZO77 - " + TrackName(mp3Path));
-    ShowProgress(dialog, false);
+    view.setTitle("REZO77 - " + TrackName(mp3Path));
+    view.showProgress(false);
     return true;
 }

@@ -4,15 +4,16 @@
 // until it returns. Reports its own failures to the user.
 #include <string>
 
-namespace ui {
-class Dialog;
-}
+#include "track/TrackLoadView.h"
 
-bool LoadTrack(ui::Dialog& dialog, const std::string& mp3Path);
+struct Deck;
+
+// The deck gets the track's record and its motor stops, its cue at the start.
+bool LoadTrack(Deck& deck, TrackLoadView& view, const std::string& mp3Path);
 
 // A load is running (the window's messages go on inside its message boxes).
 bool TrackLoading();
 
-// The converter's progress callback: the bar (the dialog's IDC_PROGRESS; progressBar is the
-// dialog) at fraction × 100.
+// The converter's progress callback: the bar (progressBar is the TrackLoadView) at
+// fraction × 100.
 void ShowConversionProgress(float fraction, void* progressBar);

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "track/LeftoverTempFiles.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/sys/InstanceLock.h"
 #include "platform/sys/TempFolder.h"
+#include "track/LeftoverTempFiles.h"
 
 std::uint32_t instanceNumber = 0;
 std::string forwardTempPath;

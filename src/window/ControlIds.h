@@ -1,5 +1,6 @@
 #pragma once
 // The identifiers of dialog 101's controls, and of the hot keys that belong to no control.
+#include "base/ResourceIds.h"
 
 constexpr int IDC_BACKGROUND = -1;
 constexpr int IDC_CODEC = 1003;
@@ -45,6 +46,3 @@ constexpr int HK_SHIFT_TAB = 1043;
 
 // Resources.
 constexpr int IDD_MAIN = 101;
-constexpr int IDB_FACE = 105;
-constexpr int IDB_PLATTER = 107;
-constexpr int IDI_REZO77 = 110;

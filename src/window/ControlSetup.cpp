@@ -1,9 +1,9 @@
 #include "window/ControlSetup.h"
 
-#include "window/ControlIds.h"
 #include "audio/SoundDevice.h"
 #include "decode/CodecList.h"
 #include "platform/ui/Dialog.h"
+#include "window/ControlIds.h"
 
 bool ShowProgress(ui::Dialog& dialog, bool on) {
     dialog.showControl(IDC_PROGRESS, on);

@@ -4,13 +4,14 @@
 // between the progress bar and the time readouts. UI thread only.
 #include <cstdint>
 
+#include "deck/TargetRpm.h"
+
 namespace ui {
 class Dialog;
 }
 
 // Slider positions count 1/1024 of a percent.
 constexpr int StepsPerPercent = 1024;
-constexpr float SliderPercentPerStep = 0.0009765625f;  // 1/1024, as a 32-bit float
 
 // on: the progress bar in place of the three time readouts; off: the reverse. Returns true.
 bool ShowProgress(ui::Dialog& dialog, bool on);

@@ -1,8 +1,9 @@
 #include "window/DeckHotKeys.h"
 
-#include "window/ControlIds.h"
 #include "deck/Needle.h"
 #include "platform/ui/Dialog.h"
+#include "window/ControlIds.h"
+#include "window/DeckControls.h"
 
 using ui::ModControl;
 using ui::ModShift;
@@ -40,13 +41,13 @@ bool UnregisterDeckHotKeys(ui::Dialog& dialog) {
     return true;
 }
 
-void HandleDeckHotKey(ui::Dialog& dialog, int id) {
+void HandleDeckHotKey(Deck& deck, ui::Dialog& dialog, int id) {
     switch (id) {
         case IDC_PICK_UP:
-            PickUp(dialog);
+            if (PickUp(deck)) ShowNeedleButtons(dialog, true);
             break;
         case IDC_REPLACE:
-            Replace(dialog);
+            if (Replace(deck)) ShowNeedleButtons(dialog, false);
             break;
         case IDC_JOG:
         case IDC_REVERSE_PLAY:

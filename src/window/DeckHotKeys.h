@@ -7,6 +7,7 @@
 namespace ui {
 class Dialog;
 }
+struct Deck;
 
 struct DeckHotKey {
     int id;
@@ -23,4 +24,4 @@ bool RegisterDeckHotKeys(ui::Dialog& dialog);
 // Releases all eighteen (failures ignored). Returns true.
 bool UnregisterDeckHotKeys(ui::Dialog& dialog);
 // The hot-key message: Pick Up, Replace, or a check box toggled; any other id does nothing.
-void HandleDeckHotKey(ui::Dialog& dialog, int id);
+void HandleDeckHotKey(Deck& deck, ui::Dialog& dialog, int id);

@@ -2,25 +2,26 @@
 
 #include <string>
 
-#include "window/ControlIds.h"
-#include "window/ControlSetup.h"
-#include "window/DeckHotKeys.h"
-#include "window/DialogFonts.h"
-#include "window/MouseCapture.h"
-#include "deck/Needle.h"
-#include "base/ProcessGlobals.h"
-#include "window/Readouts.h"
-#include "track/TempPaths.h"
-#include "window/UiState.h"
 #include "audio/DeckPlayer.h"
 #include "audio/SoundDevice.h"
-#include "deck/DeckTick.h"
-#include "deck/Platter.h"
-#include "track/LoadTrack.h"
+#include "base/ProcessGlobals.h"
+#include "deck/Deck.h"
+#include "deck/Needle.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/sys/FileRemoval.h"
 #include "platform/ui/Dialog.h"
+#include "track/LoadTrack.h"
+#include "track/TempPaths.h"
+#include "window/ControlIds.h"
+#include "window/ControlSetup.h"
+#include "window/DeckControls.h"
+#include "window/DeckHotKeys.h"
+#include "window/DialogFonts.h"
+#include "window/MouseCapture.h"
+#include "window/Readouts.h"
+#include "window/TrackLoadDialog.h"
+#include "window/UiState.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ void LockTrackChoices(ui::Dialog& dialog) {
     }
 }
 
-void LoadAndLock(ui::Dialog& dialog, const std::string& path);
+void LoadAndLock(Deck& deck, ui::Dialog& dialog, const std::string& path);
 
-void StartUp(ui::Dialog& dialog) {
+void StartUp(Deck& deck, ui::Dialog& dialog) {
     ShowProgress(dialog, false);
     BuildTempPaths();
     if (FillCodecList(dialog, IDC_CODEC) == 0) return Fatal(dialog, "No MP3 codecs found");
@@ -54,7 +55,7 @@ void StartUp(ui::Dialog& dialog) {
     HideReplaceButton(dialog);
     dialog.setTimer(DeckTimerId, TimerPeriodMs);
     // The text goes as it is: quotes and spaces included.
-    if (!commandLine.empty()) LoadAndLock(dialog, commandLine);
+    if (!commandLine.empty()) LoadAndLock(deck, dialog, commandLine);
 }
 
 void ShutDown(ui::Dialog& dialog) {
@@ -95,7 +96,7 @@ void Activate(ui::Dialog& dialog, bool active) {
     uiState.windowActive = true;
 }
 
-void Command(ui::Dialog& dialog, int id, int code) {
+void Command(Deck& deck, ui::Dialog& dialog, int id, int code) {
     switch (id) {
         case IDC_DEVICE:
             // Only a new choice reopens the device; no notification of the list touches the
@@ -105,7 +106,7 @@ void Command(ui::Dialog& dialog, int id, int code) {
             }
             break;
         case IDC_PICK_UP:
-            PickUp(dialog);
+            if (PickUp(deck)) ShowNeedleButtons(dialog, true);
             break;
         case IDC_RANGE_8:
             SetPitchRange(dialog, 8);
@@ -114,7 +115,7 @@ void Command(ui::Dialog& dialog, int id, int code) {
             SetPitchRange(dialog, 20);
             break;
         case IDC_REPLACE:
-            Replace(dialog);
+            if (Replace(deck)) ShowNeedleButtons(dialog, false);
             break;
         default:
             break;
@@ -129,22 +130,23 @@ void CloseDuringLoad() {
     sys::RequestClose();
 }
 
-void LoadAndLock(ui::Dialog& dialog, const std::string& path) {
-    if (LoadTrack(dialog, path)) LockTrackChoices(dialog);
+void LoadAndLock(Deck& deck, ui::Dialog& dialog, const std::string& path) {
+    TrackLoadDialog view(dialog);
+    if (LoadTrack(deck, view, path)) LockTrackChoices(dialog);
     // A signal during the load asks for the close too, even where no loop saw it.
     if (sys::CloseRequested() && !TrackLoading() && !dialog.quitPosted()) ShutDown(dialog);
 }
 
 // What a drop does now: nothing while the record sounds, and a load refuses to start while
 // another runs.
-bool DropWouldLoad() {
-    return !(platter.motorOn && deckPlayer.isSounding()) && !TrackLoading();
+bool DropWouldLoad(const Deck& deck) {
+    return !(deck.platter.motorOn && deckPlayer.isSounding()) && !TrackLoading();
 }
 
-void DropFiles(ui::Dialog& dialog, const std::vector<std::string>& files) {
-    if (platter.motorOn && deckPlayer.isSounding()) return;
+void DropFiles(Deck& deck, ui::Dialog& dialog, const std::vector<std::string>& files) {
+    if (deck.platter.motorOn && deckPlayer.isSounding()) return;
     if (files.empty()) return;
-    LoadAndLock(dialog, files.front());
+    LoadAndLock(deck, dialog, files.front());
 }
 
 }  // namespace
@@ -153,11 +155,11 @@ void ShutDownAtExit(ui::Dialog& dialog) {
     if (!dialog.quitPosted()) ShutDown(dialog);
 }
 
-bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
+bool MainDialogProc(Deck& deck, ui::Dialog& dialog, const ui::Message& message) {
     using ui::MessageKind;
     switch (message.kind) {
         case MessageKind::InitDialog:
-            StartUp(dialog);
+            StartUp(deck, dialog);
             return true;
         case MessageKind::Activate:
             Activate(dialog, message.code != 0);
@@ -172,13 +174,13 @@ bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
             return true;
         case MessageKind::Timer:
             if (message.id == DeckTimerId) {
-                DeckTick(dialog);
+                RunDeckTick(dialog, deck);
                 UpdateSpeedReadouts(dialog);
                 UpdateTimeReadouts(dialog);
             }
             return true;
         case MessageKind::Command:
-            Command(dialog, message.id, message.code);
+            Command(deck, dialog, message.id, message.code);
             return true;
         case MessageKind::LButtonDown:
             MouseCapture::hold(dialog, true);
@@ -195,13 +197,21 @@ bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message) {
             MouseCapture::hold(dialog, false);
             return true;
         case MessageKind::DropFiles:
-            DropFiles(dialog, message.files);
+            DropFiles(deck, dialog, message.files);
             return true;
         case MessageKind::DropQuery:
-            return DropWouldLoad();
+            return DropWouldLoad(deck);
         case MessageKind::HotKey:
-            HandleDeckHotKey(dialog, message.id);
+            HandleDeckHotKey(deck, dialog, message.id);
             return true;
     }
     return false;
+}
+
+ui::DialogProc MainDialogProcFor(Deck& deck, std::function<void()> afterTick) {
+    return [&deck, afterTick = std::move(afterTick)](ui::Dialog& d, const ui::Message& m) {
+        const bool handled = MainDialogProc(deck, d, m);
+        if (afterTick && m.kind == ui::MessageKind::Timer && m.id == DeckTimerId) afterTick();
+        return handled;
+    };
 }

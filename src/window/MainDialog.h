@@ -3,10 +3,11 @@
 // activation with the hot keys, dropped files, and the few commands and hot keys that are
 // not polled by the deck tick. UI thread only.
 
-namespace ui {
-class Dialog;
-struct Message;
-}  // namespace ui
+#include <functional>
+
+#include "platform/ui/Dialog.h"
+
+struct Deck;
 
 // The deck's timer: id and period.
 constexpr int DeckTimerId = 0;
@@ -14,8 +15,12 @@ constexpr unsigned TimerPeriodMs = 33;
 // How long activation keeps trying to reserve the deck's keys.
 constexpr unsigned HotKeyRetryMs = 3000;
 
-// Returns whether the message was handled.
-bool MainDialogProc(ui::Dialog& dialog, const ui::Message& message);
+// The procedure of the dialog that plays `deck`. Returns whether the message was handled.
+bool MainDialogProc(Deck& deck, ui::Dialog& dialog, const ui::Message& message);
+
+// The same as a dialog's procedure; `afterTick`, when given, runs after every deck tick and
+// its readouts (the controller's lights, a scripted session's log).
+ui::DialogProc MainDialogProcFor(Deck& deck, std::function<void()> afterTick = {});
 
 // For a process that ends without its loop's say (the window system went away and the
 // toolkit exits): runs the shut-down sequence, so the temporary files go, unless the dialog

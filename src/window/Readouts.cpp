@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "window/ControlIds.h"
-#include "window/ControlSetup.h"
 #include "audio/DeckPlayer.h"
 #include "base/FloatToInt.h"
 #include "deck/TargetRpm.h"
 #include "platform/ui/Dialog.h"
+#include "window/ControlIds.h"
+#include "window/ControlSetup.h"
+#include "window/DeckControls.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double
 }
 
 bool UpdateTimeReadouts(ui::Dialog& dialog) {
-    const TimeSeconds t =
-        TimeReadoutSeconds(TargetRpm(dialog), deckPlayer.lengthSeconds(), deckPlayer.position());
+    const TimeSeconds t = TimeReadoutSeconds(TargetRpm(ReadPitchControls(dialog)),
+                                             deckPlayer.lengthSeconds(), deckPlayer.position());
     static LastText<std::int32_t> elapsed, remaining, total;
     SetTextIfChanged(dialog, IDC_TIME_ELAPSED, elapsed.of(t.elapsed, FormatTime));
     SetTextIfChanged(dialog, IDC_TIME_REMAINING, remaining.of(t.remaining, RemainingText));

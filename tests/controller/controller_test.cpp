@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "kit/MainDialogFixture.h"
-#include "deck/Needle.h"
-#include "record/DeckGeometry.h"
 #include "deck/JogWheel.h"
+#include "deck/Needle.h"
+#include "kit/MainDialogFixture.h"
+#include "record/DeckGeometry.h"
 
 namespace {
 
@@ -45,16 +45,12 @@ struct ControllerFixture : MainDialogFixture {
     explicit ControllerFixture(const std::string& map = Map) {
         const ControllerMapResult parsed = ParseControllerMap(map);
         EXPECT_TRUE(parsed.ok) << parsed.error;
-        controller = std::make_unique<Controller>(dialog, parsed.map);
+        controller = std::make_unique<Controller>(dialog, deck, parsed.map);
         controller->setLightSender(
             [this](const std::vector<std::uint8_t>& m) { lights.push_back(m); });
-        dialog.setProc([this](ui::Dialog& d, const ui::Message& m) {
-            const bool handled = MainDialogProc(d, m);
-            if (m.kind == ui::MessageKind::Timer && m.id == DeckTimerId) controller->afterTick();
-            return handled;
-        });
+        dialog.setProc(MainDialogProcFor(deck, [this] { controller->afterTick(); }));
         startActive();
-        deckGeometry = ComputeDeckGeometry(460);
+        deck.deckGeometry = ComputeDeckGeometry(460);
         openTrack(60.0);
         ticks(1);
     }
@@ -69,7 +65,7 @@ struct ControllerFixture : MainDialogFixture {
     void motorOn() {
         tap(0x0b);
         ticks(2);
-        ASSERT_TRUE(platter.motorOn);
+        ASSERT_TRUE(deck.platter.motorOn);
     }
 };
 
@@ -77,19 +73,19 @@ TEST(Controller, ATapShorterThanATickStartsTheMotorOnce) {
     ControllerFixture f;
     f.tap(0x0b);  // down and up before any tick
     f.ticks(1);
-    EXPECT_TRUE(platter.motorOn);
+    EXPECT_TRUE(f.deck.platter.motorOn);
     EXPECT_FALSE(f.dialog.isPushed(IDC_START)) << "let go once a tick has seen it";
     f.ticks(3);
-    EXPECT_TRUE(platter.motorOn);
-    EXPECT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_TRUE(f.deck.platter.motorOn);
+    EXPECT_EQ(f.deck.platter.platterRpm, 45.0f);
     // Held over many ticks: one switch, as the button and Space do.
     f.midi(0x90, 0x0b, 0x7f);
     f.ticks(5);
-    EXPECT_FALSE(platter.motorOn);
+    EXPECT_FALSE(f.deck.platter.motorOn);
     f.midi(0x90, 0x0b, 0x00);  // velocity 0 is a release
     f.ticks(1);
     EXPECT_FALSE(f.dialog.isPushed(IDC_START));
-    EXPECT_FALSE(platter.motorOn);
+    EXPECT_FALSE(f.deck.platter.motorOn);
 }
 
 TEST(Controller, CueButtonsSetAndClearTheCueAndJumpBack) {
@@ -98,7 +94,7 @@ TEST(Controller, CueButtonsSetAndClearTheCueAndJumpBack) {
     f.ticks(30);
     f.tap(0x0d);  // Set Cue
     f.ticks(1);
-    const float cue = platter.cuePoint;
+    const float cue = f.deck.platter.cuePoint;
     EXPECT_GT(cue, 0.01f);
     f.ticks(30);
     f.tap(0x0c);  // Cue
@@ -106,12 +102,12 @@ TEST(Controller, CueButtonsSetAndClearTheCueAndJumpBack) {
     EXPECT_NEAR(deckPlayer.position(), cue, 0.002);
     f.tap(0x0e);  // Set Cue at the start: the Set Cue button with Shift
     f.ticks(1);
-    EXPECT_EQ(platter.cuePoint, 0.0f);
+    EXPECT_EQ(f.deck.platter.cuePoint, 0.0f);
     EXPECT_FALSE(f.dialog.isKeyDown(ui::VkShift)) << "the controller's Shift is let go";
     f.ticks(1);
     f.tap(0x0d);  // Set Cue again sets the play position, not the start
     f.ticks(1);
-    EXPECT_GT(platter.cuePoint, cue);
+    EXPECT_GT(f.deck.platter.cuePoint, cue);
 }
 
 TEST(Controller, TogglesAndTheNeedleActAsTheirHotKeys) {
@@ -125,12 +121,12 @@ TEST(Controller, TogglesAndTheNeedleActAsTheirHotKeys) {
     EXPECT_FALSE(f.dialog.isChecked(IDC_JOG));
 
     f.tap(0x11);
-    EXPECT_TRUE(uiState.needleLifted);
+    EXPECT_TRUE(f.deck.needleLifted);
     EXPECT_TRUE(f.dialog.control(IDC_REPLACE).visible);
     f.tap(0x11);  // lifted already: nothing
-    EXPECT_TRUE(uiState.needleLifted);
+    EXPECT_TRUE(f.deck.needleLifted);
     f.tap(0x12);
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.needleLifted);
     EXPECT_TRUE(f.dialog.control(IDC_PICK_UP).visible);
 }
 
@@ -174,7 +170,7 @@ TEST(Controller, FadersCoverTheSlidersWholeRange) {
     f.midi(0xb1, 0x20, 127);  // another channel: not bound
     EXPECT_EQ(f.dialog.sliderPosition(IDC_PITCH), 8192);
     f.motorOn();
-    EXPECT_NEAR(platter.platterRpm, 48.6f, 1e-4);
+    EXPECT_NEAR(f.deck.platter.platterRpm, 48.6f, 1e-4);
 }
 
 TEST(Controller, AFourteenBitFaderTakesItsMsbAndLsb) {
@@ -191,20 +187,20 @@ TEST(Controller, ATouchedWheelScratchesAsTheHandDoes) {
         f.motorOn();
         f.midi(0x90, 0x36, 0x7f);
         f.ticks(1);
-        EXPECT_TRUE(platter.handOnPlatter);
-        EXPECT_EQ(platter.platterRpm, 0.0f) << "held still";
+        EXPECT_TRUE(f.deck.platter.handOnPlatter);
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f) << "held still";
         // 25 ticks of 18 counts: one and a quarter turns, across the top.
         for (int i = 0; i < 25; ++i) {
             f.midi(0xb0, 0x21, static_cast<std::uint8_t>(64 + 18 * direction));
             f.ticks(1);
-            EXPECT_NEAR(platter.platterRpm, EighteenCountsRpm * direction, 0.01f) << i;
+            EXPECT_NEAR(f.deck.platter.platterRpm, EighteenCountsRpm * direction, 0.01f) << i;
         }
         f.ticks(1);
-        EXPECT_EQ(platter.platterRpm, 0.0f) << "the wheel rests";
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f) << "the wheel rests";
         f.midi(0x80, 0x36, 0x00);
         f.ticks(1);
-        EXPECT_FALSE(platter.handOnPlatter);
-        EXPECT_EQ(platter.platterRpm, 45.0f) << "let go: the motor's speed";
+        EXPECT_FALSE(f.deck.platter.handOnPlatter);
+        EXPECT_EQ(f.deck.platter.platterRpm, 45.0f) << "let go: the motor's speed";
     }
 }
 
@@ -216,21 +212,21 @@ TEST(Controller, ATouchedWheelWithJogOnAddsToTheMotor) {
     f.ticks(1);
     f.midi(0xb0, 0x21, 64 + 18);
     f.ticks(1);
-    EXPECT_NEAR(platter.platterRpm, 45.0f + EighteenCountsRpm / 60.0f, 0.001f);
+    EXPECT_NEAR(f.deck.platter.platterRpm, 45.0f + EighteenCountsRpm / 60.0f, 0.001f);
 }
 
 TEST(Controller, AnUntouchedWheelPushesTheRecordAlong) {
     ControllerFixture f;
     f.midi(0xb0, 0x21, 64 + 18);
     f.ticks(1);
-    EXPECT_EQ(platter.platterRpm, 0.0f) << "motor off: as the hand with Jog, nothing";
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f) << "motor off: as the hand with Jog, nothing";
     f.motorOn();
     f.midi(0xb0, 0x21, 64 - 18);
     f.ticks(1);
-    EXPECT_NEAR(platter.platterRpm, 45.0f - EighteenCountsRpm / 60.0f, 0.001f);
-    EXPECT_FALSE(platter.handOnPlatter);
+    EXPECT_NEAR(f.deck.platter.platterRpm, 45.0f - EighteenCountsRpm / 60.0f, 0.001f);
+    EXPECT_FALSE(f.deck.platter.handOnPlatter);
     f.ticks(1);
-    EXPECT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_EQ(f.deck.platter.platterRpm, 45.0f);
 }
 
 TEST(Controller, AWheelWithoutTouchSensingHoldsWhileItTurns) {
@@ -240,13 +236,13 @@ TEST(Controller, AWheelWithoutTouchSensingHoldsWhileItTurns) {
         f.midi(0xb0, 0x21, 128 - 18);  // -18 in two's complement
         f.ticks(1);
         if (i > 0) {
-            EXPECT_NEAR(platter.platterRpm, -EighteenCountsRpm, 0.01f) << i;
+            EXPECT_NEAR(f.deck.platter.platterRpm, -EighteenCountsRpm, 0.01f) << i;
         }
     }
-    EXPECT_TRUE(platter.handOnPlatter);
+    EXPECT_TRUE(f.deck.platter.handOnPlatter);
     f.ticks(1);  // 66 ms after the last count: let go
-    EXPECT_FALSE(platter.handOnPlatter);
-    EXPECT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_FALSE(f.deck.platter.handOnPlatter);
+    EXPECT_EQ(f.deck.platter.platterRpm, 45.0f);
 }
 
 TEST(Controller, TheMouseAndTheWheelNeverHoldTheRecordTogether) {
@@ -264,17 +260,17 @@ TEST(Controller, TheMouseAndTheWheelNeverHoldTheRecordTogether) {
         for (int i = 0; i < 3; ++i) {
             f.midi(0xb0, 0x21, 64 + 18);
             f.ticks(1);
-            EXPECT_EQ(platter.platterRpm, 0.0f);
+            EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
         }
         // The mouse lets go; the wheel, still touched, takes the record from the next press.
         f.sim.mouseUp();
         f.ticks(1);
-        EXPECT_EQ(platter.platterRpm, 45.0f);
+        EXPECT_EQ(f.deck.platter.platterRpm, 45.0f);
         f.ticks(1);
-        EXPECT_TRUE(platter.handOnPlatter);
+        EXPECT_TRUE(f.deck.platter.handOnPlatter);
         f.midi(0xb0, 0x21, 64 + 18);
         f.ticks(1);
-        EXPECT_NEAR(platter.platterRpm, EighteenCountsRpm, 0.01f);
+        EXPECT_NEAR(f.deck.platter.platterRpm, EighteenCountsRpm, 0.01f);
     }
     {
         // The wheel holds the record still: the mouse's press and motion are ignored.
@@ -286,11 +282,11 @@ TEST(Controller, TheMouseAndTheWheelNeverHoldTheRecordTogether) {
         f.ticks(1);
         f.sim.mouseMove(IDC_PLATTER, at(200, 1.6f));
         f.ticks(1);
-        EXPECT_EQ(platter.platterRpm, 0.0f);
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
         f.midi(0x80, 0x36, 0x00);
         f.sim.mouseUp();
         f.ticks(1);
-        EXPECT_EQ(platter.platterRpm, 45.0f);
+        EXPECT_EQ(f.deck.platter.platterRpm, 45.0f);
     }
 }
 
@@ -302,9 +298,9 @@ TEST(Controller, WithTheNeedleLiftedTheWheelNeitherHoldsNorSetsItDown) {
     f.ticks(1);
     f.midi(0xb0, 0x21, 64 + 18);
     f.ticks(1);
-    EXPECT_TRUE(uiState.needleLifted);
-    EXPECT_FALSE(platter.handOnPlatter);
-    EXPECT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_TRUE(f.deck.needleLifted);
+    EXPECT_FALSE(f.deck.platter.handOnPlatter);
+    EXPECT_EQ(f.deck.platter.platterRpm, 45.0f);
 }
 
 TEST(Controller, LightsFollowTheMotorTheCueAndTheToggles) {
@@ -336,9 +332,9 @@ TEST(Controller, MessagesItDoesNotKnowChangeNothing) {
     };
     for (const auto& m : odd) f.controller->receive(m.data(), m.size(), f.sim.nowMs());
     f.ticks(2);
-    EXPECT_FALSE(platter.motorOn);
+    EXPECT_FALSE(f.deck.platter.motorOn);
     EXPECT_FALSE(f.dialog.isPushed(IDC_START));
-    EXPECT_EQ(jogWheel.angle, 0.0);
+    EXPECT_EQ(f.deck.jogWheel.angle, 0.0);
 }
 
 }  // namespace

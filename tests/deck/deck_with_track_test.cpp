@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "kit/MainDialogFixture.h"
-#include "deck/Needle.h"
 #include "base/ProcessGlobals.h"
-#include "window/Readouts.h"
-#include "record/DeckGeometry.h"
+#include "deck/Needle.h"
 #include "deck/Platter.h"
+#include "kit/MainDialogFixture.h"
+#include "record/DeckGeometry.h"
+#include "window/Readouts.h"
 
 namespace {
 
@@ -31,21 +31,21 @@ TEST(StartWithTrack, OnePressSwitchesOnceAndTheSpeedFollowsOneTickLater) {
     TrackFixture f;
     f.sim.pressButton(IDC_START);
     f.ticks(1);
-    EXPECT_TRUE(platter.motorOn);
-    EXPECT_EQ(platter.platterRpm, 0.0f);  // the tick that saw the press sends the old speed
-    f.ticks(3);                           // held: no further switch
-    EXPECT_TRUE(platter.motorOn);
-    EXPECT_FLOAT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_TRUE(f.deck.platter.motorOn);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);  // the tick that saw the press sends the old speed
+    f.ticks(3);                                  // held: no further switch
+    EXPECT_TRUE(f.deck.platter.motorOn);
+    EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
     EXPECT_EQ(deckPlayer.rateHz(), 44100);
     EXPECT_EQ(f.dialog.text(IDC_RPM), "45.00 rpm ");
     f.sim.releaseButton(IDC_START);
     f.ticks(1);
     EXPECT_TRUE(f.sim.keyDown(ui::VkSpace));  // the key does the same
     f.ticks(1);
-    EXPECT_FALSE(platter.motorOn);
-    EXPECT_FLOAT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_FALSE(f.deck.platter.motorOn);
+    EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
     f.ticks(1);
-    EXPECT_EQ(platter.platterRpm, 0.0f);  // exactly 0 the first tick after switching off
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);  // exactly 0 the first tick after switching off
 }
 
 TEST(StartWithTrack, ThePlayPositionFollowsVirtualTime) {
@@ -63,12 +63,13 @@ TEST(Motor, ReversePlayNegatesOnlyTheTarget) {
     f.sim.click(IDC_QUARTZ_LOCK);
     f.sim.setSlider(IDC_PITCH, 8192);
     f.ticks(1);
-    EXPECT_EQ(platter.platterRpm, -45.0f);
+    EXPECT_EQ(f.deck.platter.platterRpm, -45.0f);
     f.ticks(1);
     EXPECT_EQ(f.dialog.text(IDC_RPM), "-45.00 rpm ");
     f.sim.pressButton(IDC_NUDGE);
     f.ticks(31);
-    EXPECT_NEAR(platter.platterRpm, -45.0f + 1.125f * 31 * 0.033f, 1e-3);  // slower backwards
+    EXPECT_NEAR(f.deck.platter.platterRpm, -45.0f + 1.125f * 31 * 0.033f,
+                1e-3);  // slower backwards
 }
 
 TEST(Motor, NudgeAddsAbout1125PerSecondAndDropsAtRelease) {
@@ -77,10 +78,10 @@ TEST(Motor, NudgeAddsAbout1125PerSecondAndDropsAtRelease) {
     f.ticks(1);
     f.sim.pressButton(IDC_NUDGE);
     f.ticks(30);
-    EXPECT_NEAR(platter.platterRpm, 45.0f + 1.125f * 0.99f, 1e-3);
+    EXPECT_NEAR(f.deck.platter.platterRpm, 45.0f + 1.125f * 0.99f, 1e-3);
     f.sim.releaseButton(IDC_NUDGE);
     f.ticks(1);
-    EXPECT_FLOAT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
 }
 
 TEST(Cue, SetCueKeepsThePositionOfThePressAndCueReturnsThere) {
@@ -89,10 +90,10 @@ TEST(Cue, SetCueKeepsThePositionOfThePressAndCueReturnsThere) {
     f.ticks(30);
     f.sim.pressButton(IDC_SET_CUE);
     f.ticks(1);
-    const float cue = platter.cuePoint;
+    const float cue = f.deck.platter.cuePoint;
     EXPECT_GT(cue, 0.0f);
     f.ticks(30);  // held: the cue does not follow the play
-    EXPECT_EQ(platter.cuePoint, cue);
+    EXPECT_EQ(f.deck.platter.cuePoint, cue);
     f.sim.releaseButton(IDC_SET_CUE);
     f.ticks(30);
     f.sim.keyDown(ui::VkControl);
@@ -104,7 +105,7 @@ TEST(Cue, SetCueKeepsThePositionOfThePressAndCueReturnsThere) {
     f.sim.keyDown(ui::VkShift);
     f.sim.keyDown('S');
     f.ticks(2);
-    EXPECT_EQ(platter.cuePoint, 0.0f);
+    EXPECT_EQ(f.deck.platter.cuePoint, 0.0f);
 }
 
 TEST(Cue, KeysDoNothingWhileInactiveButButtonsDo) {
@@ -115,10 +116,10 @@ TEST(Cue, KeysDoNothingWhileInactiveButButtonsDo) {
     f.sim.keyDown(ui::VkControl);
     f.sim.keyDown('S');
     f.ticks(1);
-    EXPECT_EQ(platter.cuePoint, 0.0f);
+    EXPECT_EQ(f.deck.platter.cuePoint, 0.0f);
     f.sim.pressButton(IDC_SET_CUE);
     f.ticks(1);
-    EXPECT_GT(platter.cuePoint, 0.0f);
+    EXPECT_GT(f.deck.platter.cuePoint, 0.0f);
 }
 
 TEST(Readouts, ATrackOf200SecondsAtPlus8Percent) {
@@ -152,49 +153,49 @@ TEST(HandWithTrack, TheLiftedNeedleGoesDownAtTheGrooveUnderTheCursor) {
     };
     for (const Case& c : cases) {
         TrackFixture f;
-        deckGeometry = ComputeDeckGeometry(460);
-        PickUp(f.dialog);
+        f.deck.deckGeometry = ComputeDeckGeometry(460);
+        f.sim.click(IDC_PICK_UP);
         f.sim.mouseDown(IDC_PLATTER, c.p);
         f.ticks(1);
         // The cursor lies on whole pixels: half a pixel is 1/246 of the groove span.
         EXPECT_NEAR(deckPlayer.position(), c.position, 1.0 / 240) << c.p.x << "," << c.p.y;
-        EXPECT_FALSE(uiState.needleLifted);
-        EXPECT_FALSE(platter.handOnPlatter);
+        EXPECT_FALSE(f.deck.needleLifted);
+        EXPECT_FALSE(f.deck.platter.handOnPlatter);
     }
 }
 
 TEST(HandWithTrack, AStillHandStopsTheRecordAtOnceAndReleaseResumes) {
     TrackFixture f;
-    deckGeometry = ComputeDeckGeometry(460);
+    f.deck.deckGeometry = ComputeDeckGeometry(460);
     f.startMotor();
     f.ticks(3);
     f.sim.mouseDown(IDC_PLATTER, At(180, 1.0f));
     f.ticks(1);
-    EXPECT_EQ(platter.platterRpm, 0.0f);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
     EXPECT_EQ(deckPlayer.rateHz(), 0);
     f.ticks(2);
-    EXPECT_EQ(platter.platterRpm, 0.0f);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
     f.sim.mouseUp();
     f.ticks(1);
-    EXPECT_FLOAT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
 }
 
 TEST(HandWithTrack, JogAddsASixtiethOfTheScratchOnTopOfTheMotor) {
     TrackFixture f;
-    deckGeometry = ComputeDeckGeometry(460);
+    f.deck.deckGeometry = ComputeDeckGeometry(460);
     f.sim.click(IDC_JOG);
     f.startMotor();
     f.ticks(1);
     float a = 0.5f;
     f.sim.mouseDown(IDC_PLATTER, At(200, a));
     f.ticks(1);
-    EXPECT_FLOAT_EQ(platter.platterRpm, 45.0f);  // grabbed, no motion yet
+    EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);  // grabbed, no motion yet
     double sum = 0;
     for (int i = 0; i < 20; ++i) {
         a += HalfPi * 33.0f / 250.0f;  // 60 rpm of hand: 1 revolution per second
         f.sim.mouseMove(IDC_PLATTER, At(200, a));
         f.ticks(1);
-        sum += platter.platterRpm;
+        sum += f.deck.platter.platterRpm;
     }
     EXPECT_NEAR(sum / 20, 46.0, 0.01);
 }

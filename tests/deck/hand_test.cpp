@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "kit/MainDialogFixture.h"
-#include "deck/Needle.h"
 #include "base/ProcessGlobals.h"
-#include "record/DeckGeometry.h"
 #include "deck/HandControl.h"
+#include "deck/Needle.h"
 #include "deck/Platter.h"
+#include "kit/MainDialogFixture.h"
+#include "record/DeckGeometry.h"
 
 namespace {
 
@@ -54,27 +54,27 @@ TEST(HandTurn, OnlyTheTopCountsAsACrossing) {
 }
 
 TEST(NeedleDropPosition, OnA460PixelPlatter) {
-    deckGeometry = ComputeDeckGeometry(460);
-    ASSERT_EQ(deckGeometry.grooveOuterRadius, 222u);
-    ASSERT_EQ(deckGeometry.grooveInnerRadius, 99u);
-    ASSERT_EQ(deckGeometry.grooveSpan, 123u);
+    const DeckGeometry g = ComputeDeckGeometry(460);
+    ASSERT_EQ(g.grooveOuterRadius, 222u);
+    ASSERT_EQ(g.grooveInnerRadius, 99u);
+    ASSERT_EQ(g.grooveSpan, 123u);
     struct Case {
         float r, position;
     };
     for (const Case& c : {Case{222, 0.0f}, Case{160.5f, 0.5f}, Case{99, 1.0f}, Case{40, 1.0f},
                           Case{0, 1.0f}, Case{223, 0.0f}, Case{400, 0.0f}}) {
-        EXPECT_FLOAT_EQ(NeedleDropPosition(c.r), c.position) << c.r;
+        EXPECT_FLOAT_EQ(NeedleDropPosition(g, c.r), c.position) << c.r;
     }
-    deckGeometry = DeckGeometry{};
-    EXPECT_FLOAT_EQ(NeedleDropPosition(0), 1.0f);  // no record yet: no division by 0
-    EXPECT_FLOAT_EQ(NeedleDropPosition(5), 0.0f);
+    const DeckGeometry none{};
+    EXPECT_FLOAT_EQ(NeedleDropPosition(none, 0), 1.0f);  // no record yet: no division by 0
+    EXPECT_FLOAT_EQ(NeedleDropPosition(none, 5), 0.0f);
 }
 
 // A deck with a 460-pixel record, active, past its first tick.
 struct HandFixture : MainDialogFixture {
     HandFixture() {
         startActive();
-        deckGeometry = ComputeDeckGeometry(460);
+        deck.deckGeometry = ComputeDeckGeometry(460);
         ticks(1);
     }
     // The platter picture's pixel at radius r and angle a (clockwise from up).
@@ -94,8 +94,8 @@ TEST(Hand, AQuarterTurnEvery250msScratchesAt60Rpm) {
         float a = 1.0f;
         f.press(HandFixture::At(r, a));
         f.ticks(1);  // the grab: no motion between the two readings
-        EXPECT_TRUE(platter.handOnPlatter);
-        EXPECT_EQ(platter.platterRpm, 0.0f);
+        EXPECT_TRUE(f.deck.platter.handOnPlatter);
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
         // The cursor lies on whole pixels: each tick's angle is off by up to 0.0035 rad at
         // this radius (about 1 rpm per reading), and the errors do not add up.
         const float step = HalfPi * 33.0f / 250.0f * static_cast<float>(direction);
@@ -105,15 +105,15 @@ TEST(Hand, AQuarterTurnEvery250msScratchesAt60Rpm) {
             a += step;
             f.move(HandFixture::At(r, a));
             f.ticks(1);
-            EXPECT_NEAR(platter.platterRpm, 60.0f * direction, 2.5f) << i;
-            sum += platter.platterRpm;
+            EXPECT_NEAR(f.deck.platter.platterRpm, 60.0f * direction, 2.5f) << i;
+            sum += f.deck.platter.platterRpm;
         }
         EXPECT_NEAR(sum / n, 60.0 * direction, 0.1);
         f.ticks(1);  // the hand rests: the record stands still
-        EXPECT_EQ(platter.platterRpm, 0.0f);
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
         f.release();
         f.ticks(1);
-        EXPECT_FALSE(platter.handOnPlatter);
+        EXPECT_FALSE(f.deck.platter.handOnPlatter);
     }
 }
 
@@ -125,7 +125,7 @@ TEST(Hand, CrossingTheTopIsASmallTurn) {
         f.move(HandFixture::At(200, -from));
         f.ticks(1);
         // 0.1 rad in 33 ms is about 29 rpm, forwards when moving clockwise.
-        EXPECT_NEAR(platter.platterRpm, from < 0 ? 29.0f : -29.0f, 1.0f);
+        EXPECT_NEAR(f.deck.platter.platterRpm, from < 0 ? 29.0f : -29.0f, 1.0f);
     }
 }
 
@@ -135,24 +135,25 @@ TEST(Hand, APressOutsideTheGroovesChangesNothingForTheWholePress) {
     f.ticks(1);
     f.move(HandFixture::At(150, 1.3f));
     f.ticks(2);
-    EXPECT_FALSE(platter.handOnPlatter);
-    EXPECT_EQ(platter.platterRpm, 0.0f);
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.platter.handOnPlatter);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
+    EXPECT_FALSE(f.deck.needleLifted);
 }
 
 TEST(Hand, WithTheNeedleLiftedAPressSetsItDownAndGrabsNothing) {
     for (float r : {222.0f, 160.5f, 90.0f, 228.0f}) {
         HandFixture f;
-        PickUp(f.dialog);
+        f.sim.click(IDC_PICK_UP);
+        ASSERT_TRUE(f.deck.needleLifted);
         f.press(HandFixture::At(r, 2.0f));
         f.ticks(1);
-        EXPECT_FALSE(uiState.needleLifted) << r;
+        EXPECT_FALSE(f.deck.needleLifted) << r;
         EXPECT_TRUE(f.dialog.control(IDC_PICK_UP).visible);
         EXPECT_FALSE(f.dialog.control(IDC_REPLACE).visible);
         f.move(HandFixture::At(r, 2.5f));
         f.ticks(2);
-        EXPECT_FALSE(platter.handOnPlatter);
-        EXPECT_EQ(platter.platterRpm, 0.0f);
+        EXPECT_FALSE(f.deck.platter.handOnPlatter);
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
     }
 }
 
@@ -163,8 +164,8 @@ TEST(Hand, JogWithTheMotorOffGivesZero) {
     f.ticks(1);
     f.move(HandFixture::At(200, 0.5f));
     f.ticks(1);
-    EXPECT_TRUE(platter.handOnPlatter);
-    EXPECT_EQ(platter.platterRpm, 0.0f);
+    EXPECT_TRUE(f.deck.platter.handOnPlatter);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
 }
 
 TEST(Hand, TheRightButtonDoesNothingToTheDeck) {
@@ -173,8 +174,8 @@ TEST(Hand, TheRightButtonDoesNothingToTheDeck) {
     f.ticks(1);
     f.move(HandFixture::At(200, 1.0f));
     f.ticks(1);
-    EXPECT_EQ(platter.pressPhase, 0);
-    EXPECT_FALSE(platter.handOnPlatter);
+    EXPECT_EQ(f.deck.platter.pressPhase, 0);
+    EXPECT_FALSE(f.deck.platter.handOnPlatter);
     EXPECT_TRUE(f.dialog.hasCapture());
     f.sim.mouseUp(false);
     EXPECT_FALSE(f.dialog.hasCapture());
@@ -189,24 +190,24 @@ TEST(Hand, OddPressesGiveFiniteSpeeds) {
         f.ticks(1);                               // the first tick after start: dt 0
         f.sim.mouseMove(IDC_PLATTER, {400, 30});  // a huge jump
         f.ticks(1);
-        EXPECT_TRUE(std::isfinite(platter.platterRpm));
+        EXPECT_TRUE(std::isfinite(f.deck.platter.platterRpm));
         f.sim.mouseMove(IDC_PLATTER, {-3000, 9000});
         f.ticks(1);
-        EXPECT_TRUE(std::isfinite(platter.platterRpm));
+        EXPECT_TRUE(std::isfinite(f.deck.platter.platterRpm));
     }
     // A grab and a turn within a tick that measured no time.
     {
         MainDialogFixture f;
         f.startActive();
-        deckGeometry = ComputeDeckGeometry(460);
+        f.deck.deckGeometry = ComputeDeckGeometry(460);
         f.sim.mouseDown(IDC_PLATTER, HandFixture::At(200, 0.0f));
         uiState.leftButtonDown = true;
         f.dialog.fireTimer(0);  // the first tick: grab
         f.sim.mouseMove(IDC_PLATTER, HandFixture::At(200, 1.0f));
         f.dialog.fireTimer(0);  // no time has passed
-        EXPECT_TRUE(platter.handOnPlatter);
-        EXPECT_TRUE(std::isfinite(platter.platterRpm));
-        EXPECT_EQ(platter.platterRpm, 0.0f);
+        EXPECT_TRUE(f.deck.platter.handOnPlatter);
+        EXPECT_TRUE(std::isfinite(f.deck.platter.platterRpm));
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
     }
 }
 

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "kit/MainDialogFixture.h"
 #include "deck/DeckTick.h"
 #include "deck/FrameClock.h"
 #include "deck/TargetRpm.h"
+#include "kit/MainDialogFixture.h"
 #include "platform/sys/Clock.h"
+#include "window/DeckControls.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ TEST(TargetRpm, SlidersInvertAndQuartzLock) {
         f.sim.setSlider(IDC_FINE_PITCH, c.fine);
         if (c.invert) f.sim.click(IDC_INVERT_PITCH);
         if (c.quartz) f.sim.click(IDC_QUARTZ_LOCK);
-        EXPECT_FLOAT_EQ(static_cast<float>(TargetRpm(f.dialog)), c.rpm) << c.pitch << " " << c.fine;
+        EXPECT_FLOAT_EQ(static_cast<float>(TargetRpm(ReadPitchControls(f.dialog))), c.rpm)
+            << c.pitch << " " << c.fine;
     }
 }
 
@@ -46,17 +48,20 @@ TEST(TargetRpm, QuartzLockIsExactlyNominal) {
     f.start();
     f.sim.setSlider(IDC_PITCH, 777);
     f.sim.click(IDC_QUARTZ_LOCK);
-    EXPECT_EQ(TargetRpm(f.dialog), 45.0L);
+    EXPECT_EQ(TargetRpm(ReadPitchControls(f.dialog)), 45.0L);
 }
 
 TEST(FrameClock, MeasuresTheVirtualTimeBetweenCalls) {
     sim::SimFrontEnd sim;
     FrameClock clock;
-    EXPECT_EQ(clock.elapsedMs(), 0.0);  // the first call: two reads at once
+    const auto elapsed = [&] {
+        return clock.elapsedMs(sys::PerformanceCounter(), sys::PerformanceFrequency());
+    };
+    EXPECT_EQ(elapsed(), 0.0);  // the first call
     sim.clock().advanceMs(33);
-    EXPECT_DOUBLE_EQ(clock.elapsedMs(), 33.0);
+    EXPECT_DOUBLE_EQ(elapsed(), 33.0);
     sim.clock().advanceMs(12.5);
-    EXPECT_DOUBLE_EQ(clock.elapsedMs(), 12.5);
+    EXPECT_DOUBLE_EQ(elapsed(), 12.5);
 }
 
 TEST(FrameClock, WithoutACounterTimeIsZeroNeverUndefined) {
@@ -65,7 +70,7 @@ TEST(FrameClock, WithoutACounterTimeIsZeroNeverUndefined) {
     FrameClock clock;
     for (int i = 0; i < 3; ++i) {
         sim.clock().advanceMs(33);
-        const double ms = clock.elapsedMs();
+        const double ms = clock.elapsedMs(sys::PerformanceCounter(), sys::PerformanceFrequency());
         EXPECT_TRUE(std::isfinite(ms));
         EXPECT_EQ(ms, 0.0);
     }
@@ -79,8 +84,8 @@ TEST(Start, WithNoTrackTheMotorStaysOff) {
     f.sim.releaseButton(IDC_START);
     f.sim.keyDown(ui::VkSpace);
     f.ticks(3);
-    EXPECT_FALSE(platter.motorOn);
-    EXPECT_EQ(platter.platterRpm, 0.0f);
+    EXPECT_FALSE(f.deck.platter.motorOn);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);
 }
 
 // Ticks n times while the given button is held; returns nudgeRpm after each tick.
@@ -89,7 +94,7 @@ std::vector<float> HoldFor(MainDialogFixture& f, std::vector<int> buttons, int n
     std::vector<float> offsets;
     for (int i = 0; i < n; ++i) {
         f.ticks(1);
-        offsets.push_back(platter.nudgeRpm);
+        offsets.push_back(f.deck.platter.nudgeRpm);
     }
     for (int id : buttons) f.sim.releaseButton(id, false);
     return offsets;
@@ -111,9 +116,9 @@ TEST(Nudge, GrowsByItsRateAndDropsToZeroOnRelease) {
         f.ticks(1);  // the first tick measures no time
         const auto offsets = HoldFor(f, c.buttons, 30);
         EXPECT_NEAR(offsets.back(), c.ratePerSecond * 30 * 0.033f, 1e-4);
-        EXPECT_EQ(platter.platterRpm, 0.0f);  // motor off: no effect on the speed
+        EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);  // motor off: no effect on the speed
         f.ticks(1);
-        EXPECT_EQ(platter.nudgeRpm, 0.0f);
+        EXPECT_EQ(f.deck.platter.nudgeRpm, 0.0f);
     }
 }
 
@@ -123,10 +128,10 @@ TEST(Nudge, TheArrowKeysActOnlyWhileActive) {
     f.ticks(1);
     EXPECT_TRUE(f.sim.keyDown(ui::VkRight));
     f.ticks(2);
-    EXPECT_GT(platter.nudgeRpm, 0.0f);
+    EXPECT_GT(f.deck.platter.nudgeRpm, 0.0f);
     f.sim.deactivate();  // every key counts as up
     f.ticks(1);
-    EXPECT_EQ(platter.nudgeRpm, 0.0f);
+    EXPECT_EQ(f.deck.platter.nudgeRpm, 0.0f);
 }
 
 TEST(PitchKeys, StepsGrowWhileHeldAndResetOnRelease) {
@@ -154,7 +159,7 @@ TEST(PitchKeys, StepsGrowWhileHeldAndResetOnRelease) {
         EXPECT_EQ(seen, c.positions);
         for (int vk : c.keys) f.sim.keyUp(vk);
         f.ticks(1);
-        EXPECT_EQ(platter.pitchKeyStep, 0);
+        EXPECT_EQ(f.deck.platter.pitchKeyStep, 0);
     }
 }
 
@@ -169,7 +174,7 @@ TEST(PitchKeys, TheSliderKeepsItsRangeAndInactiveKeysDoNothing) {
     f.sim.deactivate();
     f.ticks(3);
     EXPECT_EQ(f.dialog.sliderPosition(IDC_FINE_PITCH), 1024);
-    EXPECT_EQ(platter.pitchKeyStep, 0);
+    EXPECT_EQ(f.deck.platter.pitchKeyStep, 0);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "kit/MainDialogFixture.h"
 #include "deck/Needle.h"
-#include "deck/TapTempo.h"
-#include "record/DeckGeometry.h"
 #include "deck/Platter.h"
+#include "deck/TapTempo.h"
+#include "kit/MainDialogFixture.h"
+#include "record/DeckGeometry.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ struct QuickFixture : MainDialogFixture {
     QuickFixture() {
         startActive();
         openTrack(20);
-        deckGeometry = ComputeDeckGeometry(460);
+        deck.deckGeometry = ComputeDeckGeometry(460);
         ticks(1);
         deckPlayer.setPosition(0.5f);
-        platter.cuePoint = 0.25f;
+        deck.platter.cuePoint = 0.25f;
         dialog.setText(IDC_BPM, "");
     }
     // Ctrl (or none) with a letter, down and up at once.
@@ -39,11 +39,15 @@ TEST(QuickInput, AClickOrTapBetweenTwoTicksActsAtTheNextOnce) {
     struct Case {
         const char* name;
         std::function<void(QuickFixture&)> input;
-        std::function<bool()> acted;
+        std::function<bool(const QuickFixture&)> acted;
     };
-    const auto motorOn = [] { return platter.motorOn; };
-    const auto cueAtPlay = [] { return std::abs(platter.cuePoint - 0.5f) < 1e-3f; };
-    const auto atCue = [] { return std::abs(deckPlayer.position() - 0.25) < 1e-3; };
+    const auto motorOn = [](const QuickFixture& f) { return f.deck.platter.motorOn; };
+    const auto cueAtPlay = [](const QuickFixture& f) {
+        return std::abs(f.deck.platter.cuePoint - 0.5f) < 1e-3f;
+    };
+    const auto atCue = [](const QuickFixture&) {
+        return std::abs(deckPlayer.position() - 0.25) < 1e-3;
+    };
     const Case cases[] = {
         {"Start clicked", [](QuickFixture& f) { f.sim.click(IDC_START); }, motorOn},
         {"Space tapped", [](QuickFixture& f) { f.tap(ui::VkSpace); }, motorOn},
@@ -52,31 +56,31 @@ TEST(QuickInput, AClickOrTapBetweenTwoTicksActsAtTheNextOnce) {
         {"Cue clicked", [](QuickFixture& f) { f.sim.click(IDC_CUE); }, atCue},
         {"Ctrl+C tapped", [](QuickFixture& f) { f.tap('C', true); }, atCue},
         {"Beat clicked", [](QuickFixture& f) { f.sim.click(IDC_BEAT); },
-         [] { return tapTempo.tapCount == 1.0f; }},
+         [](const QuickFixture& f) { return f.deck.tapTempo.tapCount == 1.0f; }},
         {"Tab tapped", [](QuickFixture& f) { f.tap(ui::VkTab); },
-         [] { return tapTempo.tapCount == 1.0f; }},
+         [](const QuickFixture& f) { return f.deck.tapTempo.tapCount == 1.0f; }},
         {"needle dropped by a click",
          [](QuickFixture& f) {
-             PickUp(f.dialog);
+             f.sim.click(IDC_PICK_UP);
              f.sim.mouseDown(IDC_PLATTER, {230, 230 - 200});  // radius 200
              f.sim.mouseUp();
          },
-         [] {
-             return !uiState.needleLifted &&
+         [](const QuickFixture& f) {
+             return !f.deck.needleLifted &&
                     std::abs(deckPlayer.position() - (1.0 - 101.0 / 123.0)) < 0.01;
          }},
     };
     for (const Case& c : cases) {
         QuickFixture f;
-        if (c.acted()) {
+        if (c.acted(f)) {
             ADD_FAILURE() << c.name << ": already so before the input";
             continue;
         }
         c.input(f);
         f.ticks(1);
-        EXPECT_TRUE(c.acted()) << c.name;
+        EXPECT_TRUE(c.acted(f)) << c.name;
         f.ticks(3);  // once: a toggle stays toggled, a tap is one tap
-        EXPECT_TRUE(c.acted()) << c.name << " (later)";
+        EXPECT_TRUE(c.acted(f)) << c.name << " (later)";
     }
 }
 
@@ -84,15 +88,15 @@ TEST(QuickInput, AClickOnTheRecordHoldsItForOneTick) {
     QuickFixture f;
     f.sim.click(IDC_START);
     f.ticks(3);
-    ASSERT_FLOAT_EQ(platter.platterRpm, 45.0f);
+    ASSERT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
     f.sim.mouseDown(IDC_PLATTER, {230, 230 - 160});
     f.sim.mouseUp();
     f.ticks(1);
-    EXPECT_TRUE(platter.handOnPlatter);
-    EXPECT_EQ(platter.platterRpm, 0.0f);  // a still hand
+    EXPECT_TRUE(f.deck.platter.handOnPlatter);
+    EXPECT_EQ(f.deck.platter.platterRpm, 0.0f);  // a still hand
     f.ticks(1);
-    EXPECT_FALSE(platter.handOnPlatter);
-    EXPECT_FLOAT_EQ(platter.platterRpm, 45.0f);
+    EXPECT_FALSE(f.deck.platter.handOnPlatter);
+    EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
 }
 
 // Shift pressed before the window became active (or while another one is): the window saw no
@@ -120,7 +124,7 @@ TEST(QuickInput, ShiftHeldSinceBeforeTheActivationCounts) {
         if (c.active) f.sim.activate();
         c.setCue(f);
         f.ticks(1);
-        EXPECT_NEAR(platter.cuePoint, c.cue, 1e-3f) << c.name;
+        EXPECT_NEAR(f.deck.platter.cuePoint, c.cue, 1e-3f) << c.name;
     }
     // Shift + Beat starts a new series.
     QuickFixture f;
@@ -128,13 +132,13 @@ TEST(QuickInput, ShiftHeldSinceBeforeTheActivationCounts) {
         f.sim.click(IDC_BEAT);
         f.ticks(15);
     }
-    EXPECT_EQ(tapTempo.tapCount, 2.0f);  // the first tap after start begins a series anew
+    EXPECT_EQ(f.deck.tapTempo.tapCount, 2.0f);  // the first tap after start begins a series anew
     f.sim.deactivate();
     f.sim.holdModifiers(ui::ModShift);
     f.sim.activate();
     f.sim.click(IDC_BEAT);
     f.ticks(1);
-    EXPECT_EQ(tapTempo.tapCount, 1.0f);
+    EXPECT_EQ(f.deck.tapTempo.tapCount, 1.0f);
     EXPECT_EQ(f.dialog.text(IDC_BPM), "0.0 bpm ");
 }
 

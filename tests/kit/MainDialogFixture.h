@@ -1,6 +1,7 @@
 #pragma once
-// The main dialog on the simulated platform, with every process-wide record of the deck put
-// back to its start, a temporary folder of its own (TEMP) and a private lock namespace.
+// The main dialog on the simulated platform playing a deck of its own, with the window's
+// process-wide records put back to their start, a temporary folder of its own (TEMP) and a
+// private lock namespace.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,24 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "audio/DeckPlayer.h"
+#include "base/ProcessGlobals.h"
+#include "deck/Deck.h"
+#include "platform/sim/SimFrontEnd.h"
+#include "platform/sys/CloseRequest.h"
+#include "platform/ui/Dialog.h"
+#include "track/TempPaths.h"
 #include "window/ControlIds.h"
 #include "window/DialogFonts.h"
 #include "window/MainDialog.h"
 #include "window/MainDialogTemplate.h"
 #include "window/MouseCapture.h"
-#include "base/ProcessGlobals.h"
-#include "deck/TapTempo.h"
-#include "track/TempPaths.h"
 #include "window/UiState.h"
-#include "audio/DeckPlayer.h"
-#include "record/DeckGeometry.h"
-#include "deck/FrameClock.h"
-#include "deck/JogWheel.h"
-#include "deck/Platter.h"
-#include "record/RecordImage.h"
-#include "platform/sim/SimFrontEnd.h"
-#include "platform/sys/CloseRequest.h"
-#include "platform/ui/Dialog.h"
 
 namespace testing_rezo77 {
 
@@ -54,15 +50,9 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-inline void ResetDeckRecords() {
+inline void ResetProcessRecords() {
     uiState = UiState{};
-    platter = Platter{};
-    frameClock = FrameClock{};
-    tapTempo = TapTempo{};
     MouseCapture::holdCount = 0;
-    deckGeometry = DeckGeometry{};
-    jogWheel = JogWheel{};
-    recordBitmap.reset();
     commandLine.clear();
     sys::ClearCloseRequest();
     DeleteDialogFonts();
@@ -95,17 +85,18 @@ class TestFolder {
 struct MainDialogFixture {
     TestFolder folder;
     ScopedEnv temp{"TEMP", folder.str()};
+    Deck deck;  // outlives the dialog that plays it
     ui::Dialog dialog{MainDialogTemplate()};
     sim::SimFrontEnd sim;  // goes first, while the dialog still exists
 
     MainDialogFixture() {
-        ResetDeckRecords();
+        ResetProcessRecords();
         sim.attach(dialog);
-        dialog.setProc(MainDialogProc);
+        dialog.setProc(MainDialogProcFor(deck));
     }
     ~MainDialogFixture() {
         if (dialog.hasControl(IDC_DEVICE) && !dialog.quitPosted()) dialog.requestClose();
-        ResetDeckRecords();
+        ResetProcessRecords();
     }
 
     // The entry's steps before the loop: create (start-up runs), icon, show.
@@ -134,10 +125,10 @@ struct MainDialogFixture {
         std::ofstream(reversedTempPath, std::ios::binary)
             .write(reinterpret_cast<const char*>(reversed.data()), bytes);
         deckPlayer.open(forwardTempPath, reversedTempPath, bytes, rate, 16, channels);
-        platter.motorOn = false;
+        deck.platter.motorOn = false;
         deckPlayer.setSpeed(0.0f);
         deckPlayer.start();
-        platter.cuePoint = 0.0f;
+        deck.platter.cuePoint = 0.0f;
     }
 
     // The demo record the repository ships (32 s of stereo MP3), copied into the test's

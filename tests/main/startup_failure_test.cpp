@@ -68,7 +68,7 @@ TEST(DeviceChoice, ADeviceThatIsGoneEndsTheProgram) {
                          reinterpret_cast<std::uintptr_t>(new SoundDeviceGuid{1, 2, 3}));
     f.sim.select(IDC_DEVICE, position);
     ExpectFatal(f, "Cannot init DirectSound");
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.needleLifted);
     // The program ends here; its cleanup still frees the list's copies.
     FreeDeviceListData(f.dialog, IDC_DEVICE);
 }

@@ -2,14 +2,16 @@
 
 #include <cmath>
 
-#include "window/ControlIds.h"
-#include "record/DeckFrame.h"
-#include "record/DeckGeometry.h"
-#include "deck/Platter.h"
-#include "record/RecordImage.h"
+#include "deck/Deck.h"
+#include "deck/DeckTickResult.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ControlPictures.h"
 #include "platform/ui/Dialog.h"
+#include "record/DeckFrame.h"
+#include "record/DeckGeometry.h"
+#include "record/RecordImage.h"
+#include "window/ControlIds.h"
+#include "window/PlatterPicture.h"
 
 namespace {
 
@@ -21,12 +23,10 @@ struct Frame {
     gfx::Bitmap record{460, 460};  // all black
     gfx::Bitmap picture{460, 460};
 
-    Frame() {
-        deckGeometry = ComputeDeckGeometry(460);
-        picture.fill(Untouched);
-    }
+    Frame() { picture.fill(Untouched); }
     void draw(float cue, double position, double lengthSeconds) {
         DeckMarkers m;
+        m.geometry = ComputeDeckGeometry(460);
         m.cuePoint = cue;
         m.position = position;
         m.lengthSeconds = lengthSeconds;
@@ -125,16 +125,20 @@ ui::DialogTemplate PlatterOnly() {
 TEST(DeckFrame, TickPaintsThePlatterPictureOnlyOnceARecordExists) {
     gfx::ForgetControlPictures();
     ui::Dialog dialog(PlatterOnly());
-    recordBitmap.reset();
-    DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
+    Deck deck;
+    DeckTickResult tick;
+    tick.centreX = tick.centreY = 230.0f;
+    tick.width = tick.height = 460;
+    DrawPlatterPicture(dialog, deck, tick);
     EXPECT_EQ(gfx::ControlPictureVersion(1011), 0u);  // the control shows bitmap 107 as it is
 
-    platter.cuePoint = 0.5f;
-    recordBitmap = BuildRecordImage("/nonexistent/rezo77/forward.pcm", dialog);
-    ASSERT_TRUE(recordBitmap);
-    EXPECT_EQ(recordBitmap->width(), 460);
-    EXPECT_EQ(deckGeometry.grooveSpan, 123u);
-    DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
+    deck.platter.cuePoint = 0.5f;
+    deck.recordBitmap =
+        BuildRecordImageOfSize("/nonexistent/rezo77/forward.pcm", 460, 460, deck.deckGeometry);
+    ASSERT_TRUE(deck.recordBitmap);
+    EXPECT_EQ(deck.recordBitmap->width(), 460);
+    EXPECT_EQ(deck.deckGeometry.grooveSpan, 123u);
+    DrawPlatterPicture(dialog, deck, tick);
     const std::uint64_t painted = gfx::ControlPictureVersion(1011);
     EXPECT_GE(painted, 2u);
     gfx::Bitmap* picture = gfx::FindControlPicture(IDC_PLATTER);
@@ -145,14 +149,12 @@ TEST(DeckFrame, TickPaintsThePlatterPictureOnlyOnceARecordExists) {
     EXPECT_EQ(picture->pixel(230, 230 - 160), CueColour);
     EXPECT_EQ(picture->pixel(230 - 160, 230), CueColour);
     // Nothing moved: the picture already shows this frame. A new cue point is drawn.
-    DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
+    DrawPlatterPicture(dialog, deck, tick);
     EXPECT_EQ(gfx::ControlPictureVersion(1011), painted);
-    platter.cuePoint = 0.25f;
-    DrawDeckFrame(dialog, 230.0f, 230.0f, 460, 460);
+    deck.platter.cuePoint = 0.25f;
+    DrawPlatterPicture(dialog, deck, tick);
     EXPECT_EQ(gfx::ControlPictureVersion(1011), painted + 1);
     EXPECT_EQ(picture->pixel(230, 230 - 160), 0u);
-    recordBitmap.reset();
-    platter.cuePoint = 0.0f;
     gfx::ForgetControlPictures();
 }
 

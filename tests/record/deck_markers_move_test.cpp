@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "record/DeckFrame.h"
 #include "record/DeckGeometry.h"
-#include "platform/gfx/Bitmap.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ bool Inside(const std::vector<gfx::Rect>& rects, int x, int y) {
 
 DeckMarkers At(float cue, double position, double lengthSeconds) {
     DeckMarkers m;
+    m.geometry = ComputeDeckGeometry(Size);
     m.cuePoint = cue;
     m.position = position;
     m.lengthSeconds = lengthSeconds;
@@ -51,7 +52,6 @@ struct Move {
 };
 
 TEST(DeckMarkersMove, PaintsWhatTheWholeFrameWouldOnlyWhereMarkersMoved) {
-    deckGeometry = ComputeDeckGeometry(Size);
     const gfx::Bitmap record = PatternedRecord();
     const double tick = 0.033 / 180.0;  // one tick of a 3-minute track
     const Move moves[] = {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "record/DeckGeometry.h"
 #include "record/GrooveLevels.h"
 #include "record/RecordImage.h"
-#include "platform/gfx/Bitmap.h"
 
 namespace {
 
@@ -154,9 +154,10 @@ TEST(RecordImage, LoudFirstBlockMakesTheOutermostRingWhiteAndTheRestGreyInPropor
     AppendGroups(bytes, 250, -32768);              // level 128
     AppendGroups(bytes, 250 * 122 - 1, 64 * 256);  // level 64
     PcmFile file(bytes);
-    auto picture = BuildRecordImageOfSize(file.path(), 460, 460);
+    DeckGeometry geometry;
+    auto picture = BuildRecordImageOfSize(file.path(), 460, 460, geometry);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(deckGeometry.grooveOuterRadius, 222u);
+    EXPECT_EQ(geometry.grooveOuterRadius, 222u);
     const auto colours = ColoursByRadius(*picture);
     EXPECT_TRUE(colours.at(221).count(0xFFFFFF)) << "outermost groove";
     for (int d = 150; d <= 200; ++d) {
@@ -170,7 +171,8 @@ TEST(RecordImage, SilentTrackHasBlackGroovesAWhiteLabelAndASpindleHole) {
     std::vector<std::uint8_t> bytes;
     AppendGroups(bytes, 10'000, 0, 0x7FFF);
     PcmFile file(bytes);
-    auto picture = BuildRecordImageOfSize(file.path(), 460, 460);
+    DeckGeometry geometry;
+    auto picture = BuildRecordImageOfSize(file.path(), 460, 460, geometry);
     ASSERT_TRUE(picture);
     const auto colours = ColoursByRadius(*picture);
     for (int d = 78; d <= 228; ++d) {
@@ -185,7 +187,8 @@ TEST(RecordImage, SilentTrackHasBlackGroovesAWhiteLabelAndASpindleHole) {
 }
 
 TEST(RecordImage, UnreadableFileStillGivesARecord) {
-    auto picture = BuildRecordImageOfSize("/nonexistent/rezo77/forward.pcm", 460, 460);
+    DeckGeometry geometry;
+    auto picture = BuildRecordImageOfSize("/nonexistent/rezo77/forward.pcm", 460, 460, geometry);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 460);
     EXPECT_EQ(picture->pixel(229, 100), 0u);         // black grooves

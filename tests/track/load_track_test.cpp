@@ -58,9 +58,9 @@ TEST(LoadTrack, AStereoTrackGivesForwardAndReversedFilesOfWholeFrames) {
     EXPECT_EQ(f.dialog.title(), "REZO77 - stereo44-cbr128");
     EXPECT_NEAR(deckPlayer.lengthSeconds(), 3.0, 0.05);
     EXPECT_TRUE(deckPlayer.isStarted());
-    EXPECT_FALSE(platter.motorOn);
-    EXPECT_EQ(platter.cuePoint, 0.0f);
-    EXPECT_NE(recordBitmap, nullptr);
+    EXPECT_FALSE(f.deck.platter.motorOn);
+    EXPECT_EQ(f.deck.platter.cuePoint, 0.0f);
+    EXPECT_NE(f.deck.recordBitmap, nullptr);
     // Progress gone, times back; the choices are fixed from now on.
     EXPECT_FALSE(f.dialog.control(IDC_PROGRESS).visible);
     EXPECT_TRUE(f.dialog.control(IDC_TIME_TOTAL).visible);

@@ -20,12 +20,12 @@ TEST(DropQuery, NoWhileTheRecordSoundsNorDuringALoad) {
     f.sim.pressButton(IDC_START);
     f.ticks(2);
     f.sim.releaseButton(IDC_START);
-    ASSERT_TRUE(platter.motorOn && deckPlayer.isSounding());
+    ASSERT_TRUE(f.deck.platter.motorOn && deckPlayer.isSounding());
     EXPECT_FALSE(f.dialog.dropWouldLoad());
     // Played to its end with the motor on: nothing sounds.
     deckPlayer.setPosition(0.99f);
     f.ticks(40);
-    ASSERT_TRUE(platter.motorOn);
+    ASSERT_TRUE(f.deck.platter.motorOn);
     EXPECT_TRUE(f.dialog.dropWouldLoad());
 
     // A load that fails shows its box while it still runs: asked from inside it, no.

@@ -48,7 +48,7 @@ TEST(Drop, IgnoredWhileTheRecordPlaysLoadedOnceItStopsSounding) {
     f.sim.pressButton(IDC_START);
     f.ticks(2);
     f.sim.releaseButton(IDC_START);
-    ASSERT_TRUE(platter.motorOn);
+    ASSERT_TRUE(f.deck.platter.motorOn);
     ASSERT_TRUE(deckPlayer.isSounding());
 
     const std::string other = f.demoTrack("other.mp3");
@@ -58,11 +58,11 @@ TEST(Drop, IgnoredWhileTheRecordPlaysLoadedOnceItStopsSounding) {
     // Played to its end with the motor still on: nothing sounds, so a drop loads.
     deckPlayer.setPosition(0.99f);
     f.ticks(40);
-    ASSERT_TRUE(platter.motorOn);
+    ASSERT_TRUE(f.deck.platter.motorOn);
     ASSERT_FALSE(deckPlayer.isSounding());
     f.sim.dropFiles({other});
     EXPECT_EQ(f.dialog.title(), "REZO77 - other");
-    EXPECT_FALSE(platter.motorOn);  // a load stops the motor
+    EXPECT_FALSE(f.deck.platter.motorOn);  // a load stops the motor
 }
 
 TEST(CommandLine, ThePathAsGivenQuotesIncluded) {

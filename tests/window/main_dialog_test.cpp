@@ -51,26 +51,26 @@ TEST(Needle, PickUpTwiceChangesNothingTheSecondTime) {
     f.startActive();
     ui::Dialog& d = f.dialog;
     f.sim.click(IDC_REPLACE);  // hidden: cannot be clicked
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.needleLifted);
 
     f.sim.click(IDC_PICK_UP);
-    EXPECT_TRUE(uiState.needleLifted);
+    EXPECT_TRUE(f.deck.needleLifted);
     EXPECT_FALSE(d.control(IDC_PICK_UP).visible);
     EXPECT_TRUE(d.control(IDC_REPLACE).visible);
 
     f.sim.keyDown(ui::VkControl);
     EXPECT_TRUE(f.sim.keyDown('P'));  // Ctrl+P: Pick Up again
     f.sim.keyUp('P');
-    EXPECT_TRUE(uiState.needleLifted);
+    EXPECT_TRUE(f.deck.needleLifted);
     EXPECT_TRUE(d.control(IDC_REPLACE).visible);
 
     EXPECT_TRUE(f.sim.keyDown('R'));  // Ctrl+R: Replace
     f.sim.keyUp('R');
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.needleLifted);
     EXPECT_TRUE(d.control(IDC_PICK_UP).visible);
     EXPECT_FALSE(d.control(IDC_REPLACE).visible);
     EXPECT_TRUE(f.sim.keyDown('R'));  // with the needle down: nothing
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.needleLifted);
     EXPECT_TRUE(d.control(IDC_PICK_UP).visible);
 }
 
@@ -109,7 +109,7 @@ TEST(HotKeys, PolledCombinationsDoNothingWhenTheyArrive) {
     const bool before = f.dialog.isChecked(IDC_QUARTZ_LOCK);
     EXPECT_TRUE(f.sim.keyDown(ui::VkSpace));  // reserved: no control sees it
     f.sim.keyUp(ui::VkSpace);
-    EXPECT_FALSE(platter.motorOn);
+    EXPECT_FALSE(f.deck.platter.motorOn);
     EXPECT_EQ(f.dialog.isChecked(IDC_QUARTZ_LOCK), before);
 }
 
@@ -176,7 +176,7 @@ TEST(Lists, DeviceNotificationsOtherThanAChoiceLeaveTheNeedle) {
         f.dialog.userNotify(IDC_DEVICE, code);
     }
     f.sim.select(IDC_DEVICE, f.dialog.curSel(IDC_DEVICE));  // reopens the same device
-    EXPECT_FALSE(uiState.needleLifted);
+    EXPECT_FALSE(f.deck.needleLifted);
     EXPECT_TRUE(f.dialog.control(IDC_PICK_UP).visible);
     EXPECT_FALSE(f.dialog.quitPosted());
 }

@@ -8,13 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "kit/MainDialogFixture.h"
-#include "deck/TapTempo.h"
 #include "base/FloatToInt.h"
+#include "deck/TapTempo.h"
+#include "kit/MainDialogFixture.h"
+#include "window/DeckControls.h"
 
 namespace {
 
 using testing_rezo77::MainDialogFixture;
+
+// The tap tempo's step of a tick of dtMs, on the dialog's input, its text shown as the window
+// shows it.
+void Tap(MainDialogFixture& f, float dtMs) {
+    DeckTickResult result;
+    TapTempoTick(f.deck.tapTempo, ReadDeckInput(f.dialog), dtMs, result);
+    if (result.bpmText) f.dialog.setText(IDC_BPM, *result.bpmText);
+}
 
 TEST(FormatTime, HoursUnpaddedMinutesAndSecondsTwoDigits) {
     EXPECT_EQ(FormatTime(3725), "1:02:05");
@@ -99,7 +108,7 @@ std::vector<std::string> Taps(MainDialogFixture& f, const std::vector<Tick>& tic
             f.sim.keyUp(ui::VkShift);
         }
         f.dialog.setText(IDC_BPM, "");
-        TapTempoTick(f.dialog, t.dtMs);
+        Tap(f, t.dtMs);
         f.dialog.endPoll();  // as the deck timer's message ends
         shown.push_back(f.dialog.text(IDC_BPM));
     }
@@ -148,15 +157,15 @@ TEST(TapTempo, TabCountsOnlyWhileTheWindowIsActive) {
     f.startActive();
     EXPECT_TRUE(f.sim.keyDown(ui::VkTab));  // reserved: it never moves the focus
     f.dialog.setText(IDC_BPM, "");
-    TapTempoTick(f.dialog, 10);
+    Tap(f, 10);
     EXPECT_EQ(f.dialog.text(IDC_BPM), "0.0 bpm ");
     f.sim.keyUp(ui::VkTab);
-    TapTempoTick(f.dialog, 10);
+    Tap(f, 10);
 
     f.sim.deactivate();
     f.sim.keyDown(ui::VkTab);
     f.dialog.setText(IDC_BPM, "");
-    TapTempoTick(f.dialog, 500);
+    Tap(f, 500);
     EXPECT_EQ(f.dialog.text(IDC_BPM), "");
 }
 
@@ -167,7 +176,7 @@ TEST(TapTempo, TheTempoDoesNotDriftWithTheUptime) {
     for (double hours : {0.0, 2.0, 9.0, 100.0}) {
         MainDialogFixture f;
         f.startActive();
-        tapTempo.tapClock = hours * 3600.0;
+        f.deck.tapTempo.tapClock = hours * 3600.0;
         std::vector<Tick> ticks;
         for (int tap = 0; tap < 4; ++tap) {
             ticks.push_back({33, true});
@@ -182,7 +191,7 @@ TEST(TapTempo, TicksOfTheDeckTimerFeedTheTapClock) {
     MainDialogFixture f;
     f.startActive();
     f.ticks(30);
-    EXPECT_NEAR(tapTempo.tapClock, 29 * 0.033, 1e-4);  // the first tick measures 0
+    EXPECT_NEAR(f.deck.tapTempo.tapClock, 29 * 0.033, 1e-4);  // the first tick measures 0
 }
 
 }  // namespace

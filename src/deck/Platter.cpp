@@ -1,3 +1,0 @@
-#include "deck/Platter.h"
-
-Platter platter;
