@@ -159,8 +159,8 @@ bool HandControlStep(Deck& deck, const DeckInput& input, float cx, float cy, flo
         return true;
     }
 
-    // The hand step. On the first tick of a grab this is a second reading, right after the
-    // one stored above: the turn is the motion between the two.
+    // The hand step. On the first tick of a grab it reads the hand of this tick again, as
+    // stored above: the grab itself turns nothing.
     const Offset hand = ReadHand(deck, input, cx, cy, wheel.isHand);
     const float oldAngle = HandAngle(p.lastHandX, p.lastHandY);
     const float newAngle = HandAngle(hand.x, hand.y);
