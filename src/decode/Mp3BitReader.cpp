@@ -148,3 +148,34 @@ int Mp3BitReader::readBit() {
     ++bitCount_;
     return bit;
 }
+
+bool Mp3BitReader::restartAt(std::uint64_t offset) {
+    if (file_ == nullptr || offset > fileSize_) return false;
+    if (offset >= bufferStart_ && offset - bufferStart_ <= buffer_.size()) {
+        bufferUsed_ = static_cast<std::size_t>(offset - bufferStart_);  // still in the block
+    } else {
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        buffer_.clear();
+        bufferStart_ = offset;
+        bufferUsed_ = 0;
+    }
+    currentByte_ = 0;
+    bitIndex_ = 7;
+    byteWaiting_ = false;
+    bitCount_ = static_cast<std::uint32_t>(8 * offset);
+    id3Match_ = 0;
+    return true;
+}
+
+bool Mp3BitReader::peek(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
+    if (file_ == nullptr || offset > fileSize_ || fileSize_ - offset < size) return false;
+    if (offset >= bufferStart_ && offset - bufferStart_ + size <= buffer_.size()) {
+        std::memcpy(bytes, buffer_.data() + (offset - bufferStart_), size);
+        return true;
+    }
+    // The file stands just past the block in buffer_; it goes back there after the copy.
+    const std::uint64_t resume = bufferStart_ + buffer_.size();
+    const bool copied = std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0 &&
+                        std::fread(bytes, 1, size, file_) == size;
+    return std::fseek(file_, static_cast<long>(resume), SEEK_SET) == 0 && copied;
+}

@@ -31,6 +31,15 @@ class Mp3BitReader {
 
     std::uint32_t bitCount() const { return bitCount_; }
 
+    // Goes back (or on) to the byte at offset in the file, as if the reader had just handed
+    // out the bits before it; a tag is recognised again only from its first byte on. False
+    // past the end.
+    bool restartAt(std::uint64_t offset);
+    // Copies the bytes at [offset, offset + size) of the file, as they are (tags included),
+    // without moving the reader; false when the file ends first.
+    bool peek(std::uint64_t offset, std::uint8_t* bytes, std::size_t size);
+    std::uint64_t fileSize() const { return fileSize_; }
+
   private:
     // Fetches the next byte into currentByte_, skipping ID3v2 tags; false at the end.
     bool fetchByte();
