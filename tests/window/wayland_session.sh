@@ -34,6 +34,7 @@ fail() {
 
 # A private runtime folder, as a session has one; the compositor's socket lives in it.
 export XDG_RUNTIME_DIR="$work/runtime"
+export REZO77_DEBUG=1  # the start-up lines, checked below, are debug texts
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 socket="rezo77-test-$$"
 

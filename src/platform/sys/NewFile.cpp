@@ -22,7 +22,7 @@ namespace {
 std::atomic<DiscardedNewFiles::State*> gDiscarded{nullptr};
 
 std::FILE* Refuse(const std::string& path, const std::string& reason) {
-    OutputDebugText(("Cannot create " + path + ": " + reason + "\n").c_str());
+    OutputProblemText(("Cannot create " + path + ": " + reason + "\n").c_str());
     return nullptr;
 }
 
