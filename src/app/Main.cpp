@@ -35,8 +35,8 @@ constexpr int ExitUsage = 2;
 struct CommandLineOptions {
     bool help = false;
     bool version = false;
-    ScriptSessionOptions script;  // scriptPath empty: the window
-    std::string recordPath;       // --record; empty: no recording
+    ScriptSessionOptions script;     // scriptPath empty: the window
+    std::string recordPath;          // --record; empty: no recording
     ControllerOptions controller;
     std::vector<std::string> files;  // the arguments that are not options, in order
 };
@@ -63,8 +63,7 @@ const OptionRow OptionRows[] = {
     {"--record", nullptr, "OUT.wav",
      "record everything the deck plays, from start to close (a new file)",
      [](CommandLineOptions& o, const char* v) { o.recordPath = v; }},
-    {"--controller", nullptr, "MAPFILE",
-     "play the deck with a MIDI DJ controller mapped by MAPFILE",
+    {"--controller", nullptr, "MAPFILE", "play the deck with a MIDI DJ controller mapped by MAPFILE",
      [](CommandLineOptions& o, const char* v) { o.controller.mapPath = v; }},
     {"--learn-controller", nullptr, "MAPFILE",
      "write a mapping for the controller at hand, by a dialogue on the terminal",
