@@ -98,7 +98,7 @@ bool Mp3BitReader::fetchByte() {
                                    (std::uint32_t{head[4] & 0x7Fu} << 14) |
                                    (std::uint32_t{head[5] & 0x7Fu} << 7) | (head[6] & 0x7Fu);
         if (!skipBytes(size)) return false;
-        bitCount_ += 8 * size + 64;  // '3', the 3 skipped bytes and the 4 size bytes
+        bitCount_ += 8 * std::uint64_t{size} + 64;  // '3', the 3 skipped bytes and the 4 size bytes
         if (!readByte(currentByte_)) return false;
     }
 }
@@ -124,7 +124,7 @@ bool Mp3BitReader::skipToByte(std::uint8_t value) {
                 mark ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - from)
                      : toValue;
             bufferUsed_ += skip;
-            bitCount_ += static_cast<std::uint32_t>(8 * skip);
+            bitCount_ += 8 * static_cast<std::uint64_t>(skip);
         }
         if (!fetchByte()) return false;
         if (currentByte_ == value) {
@@ -162,7 +162,7 @@ bool Mp3BitReader::restartAt(std::uint64_t offset) {
     currentByte_ = 0;
     bitIndex_ = 7;
     byteWaiting_ = false;
-    bitCount_ = static_cast<std::uint32_t>(8 * offset);
+    bitCount_ = 8 * offset;
     id3Match_ = 0;
     return true;
 }
