@@ -10,11 +10,14 @@ namespace qtui {
 
 namespace {
 constexpr Qt::WindowStates Grown = Qt::WindowMaximized | Qt::WindowFullScreen;
-}
+// How long after a full-screen state the window asks it back: by then the frame at its own
+// size has gone out (Qt paints it as it takes the state), which a compositor may wait for.
+constexpr int FullScreenAnswerMs = 250;
+}  // namespace
 
 FixedWindowSize::FixedWindowSize(QWidget& window) : window_(window) {
-    // The native window's state changes, as the window system reports them (never our own
-    // requests): Qt delivers each one before it paints the configuration it came with.
+    // The native window's states as the window system reports them, one event for each
+    // configuration (never for our own requests): Qt delivers each before it paints.
     if (QWindow* handle = window_.windowHandle()) handle->installEventFilter(this);
 }
 
@@ -24,30 +27,52 @@ bool FixedWindowSize::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FixedWindowSize::follow() {
-    const Qt::WindowStates states = window_.windowHandle()->windowStates();
-    if (!(states & Grown) || remapping_) return;
-    if (QGuiApplication::platformName() != "wayland") {
-        // The window manager takes the state back when asked.
-        window_.windowHandle()->setWindowStates(states & ~Grown);
+    QWindow* handle = window_.windowHandle();
+    const Qt::WindowStates states = handle->windowStates();
+    if (!(states & Grown)) {
+        fresh_ = false;
+        if (frozen_ && !remapping_) {
+            frozen_ = false;
+            window_.setUpdatesEnabled(true);
+            window_.update();
+        }
         return;
     }
-    // Wayland: the state is acknowledged already, and the compositor takes it back only
-    // after a frame drawn at its size (which this window cannot draw). Nothing is painted
-    // from here on; once this event is handled, the window goes and comes back as a new
-    // one at its own size.
-    remapping_ = true;
-    window_.setUpdatesEnabled(false);
-    QTimer::singleShot(0, this, [this] { remap(); });
+    if (remapping_) return;
+    if (QGuiApplication::platformName() != "wayland") {
+        handle->setWindowStates(states & ~Grown);  // the window manager takes it back
+        return;
+    }
+    if (states & Qt::WindowMaximized) {
+        if (!frozen_) {
+            frozen_ = true;
+            window_.setUpdatesEnabled(false);
+        }
+        if (fresh_) return;
+        remapping_ = true;
+        QTimer::singleShot(0, this, [this] { remap(); });  // once this event is handled
+        return;
+    }
+    QTimer::singleShot(FullScreenAnswerMs, this, [this] { leaveFullScreen(); });
 }
 
 void FixedWindowSize::remap() {
     window_.hide();
     window_.setWindowState(Qt::WindowNoState);
+    frozen_ = false;
     window_.setUpdatesEnabled(true);
+    fresh_ = true;
     window_.show();
     window_.raise();
     window_.activateWindow();
     remapping_ = false;
+}
+
+void FixedWindowSize::leaveFullScreen() {
+    QWindow* handle = window_.windowHandle();
+    const Qt::WindowStates states = handle->windowStates();
+    if ((states & Qt::WindowFullScreen) && !(states & Qt::WindowMaximized) && !remapping_)
+        handle->setWindowStates(states & ~Grown);
 }
 
 }  // namespace qtui
