@@ -11,8 +11,8 @@ namespace fuzz {
 // Writes the input to the scratch file and returns its path.
 const std::string& WriteInput(const std::uint8_t* data, std::size_t size);
 
-// The scratch path the conversion fuzzers write their PCM to (the converter replaces
-// whatever stands at its output path, so it must never be a device such as /dev/null).
+// The scratch path the conversion fuzzers write their PCM to (the converter replaces its own
+// old file there; a device at the path it refuses, so that would test nothing).
 const std::string& PcmPath();
 
 // Drops every message box and debug line (installs the handlers on the first call, then

@@ -1,6 +1,7 @@
 # The Debian package: `make deb` (cpack -G DEB in the build tree) makes rezo77_VERSION_ARCH.deb
 # of what `cmake --install` puts in place, under /usr, with its dependencies computed by
-# dpkg-shlibdeps and the documentation Debian asks of every package (copyright, changelog).
+# dpkg-shlibdeps and the documentation Debian asks of every package (copyright, changelog),
+# with the controller files beside it.
 
 set(REZO77_MAINTAINER "REZO77 maintainers <maintainers@users.noreply.c-seed-9ee0382e.example>"
     CACHE STRING "The package's maintainer: name <address>")
@@ -21,6 +22,10 @@ add_custom_target(rezo77_packaging_docs ALL
 install(FILES ${CMAKE_BINARY_DIR}/packaging/rezo77.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The controller files: the generic mapping to copy and change, and its guide.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/controllers/generic.map
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/rezo77/controllers)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/controllers.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The package is made from a finished build (`make deb` builds first, and so does `make test`
 # before the package test): installing, and so cpack, rebuilds nothing.

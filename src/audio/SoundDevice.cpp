@@ -146,13 +146,13 @@ std::int32_t ReportSoundResult(std::int32_t code, const char* context) {
     const char* text = "Unknown error";
     for (const ResultText& t : ResultTexts)
         if (t.code == code) text = t.text;
-    sys::OutputDebugText("ZUZAV: ");
-    sys::OutputDebugText(text);
+    sys::OutputProblemText("ZUZAV: ");
+    sys::OutputProblemText(text);
     if (context != nullptr) {
-        sys::OutputDebugText("(");
-        sys::OutputDebugText(context);
-        sys::OutputDebugText(")");
+        sys::OutputProblemText("(");
+        sys::OutputProblemText(context);
+        sys::OutputProblemText(")");
     }
-    sys::OutputDebugText("\n");
+    sys::OutputProblemText("\n");
     return code;
 }

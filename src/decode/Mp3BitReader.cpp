@@ -98,7 +98,7 @@ bool Mp3BitReader::fetchByte() {
                                    (std::uint32_t{head[4] & 0x7Fu} << 14) |
                                    (std::uint32_t{head[5] & 0x7Fu} << 7) | (head[6] & 0x7Fu);
         if (!skipBytes(size)) return false;
-        bitCount_ += 8 * size + 64;  // '3', the 3 skipped bytes and the 4 size bytes
+        bitCount_ += 8 * std::uint64_t{size} + 64;  // '3', the 3 skipped bytes and the 4 size bytes
         if (!readByte(currentByte_)) return false;
     }
 }
@@ -124,7 +124,7 @@ bool Mp3BitReader::skipToByte(std::uint8_t value) {
                 mark ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - from)
                      : toValue;
             bufferUsed_ += skip;
-            bitCount_ += static_cast<std::uint32_t>(8 * skip);
+            bitCount_ += 8 * static_cast<std::uint64_t>(skip);
         }
         if (!fetchByte()) return false;
         if (currentByte_ == value) {
@@ -147,4 +147,35 @@ int Mp3BitReader::readBit() {
     bitIndex_ = bitIndex_ == 0 ? 7 : bitIndex_ - 1;
     ++bitCount_;
     return bit;
+}
+
+bool Mp3BitReader::restartAt(std::uint64_t offset) {
+    if (file_ == nullptr || offset > fileSize_) return false;
+    if (offset >= bufferStart_ && offset - bufferStart_ <= buffer_.size()) {
+        bufferUsed_ = static_cast<std::size_t>(offset - bufferStart_);  // still in the block
+    } else {
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        buffer_.clear();
+        bufferStart_ = offset;
+        bufferUsed_ = 0;
+    }
+    currentByte_ = 0;
+    bitIndex_ = 7;
+    byteWaiting_ = false;
+    bitCount_ = 8 * offset;
+    id3Match_ = 0;
+    return true;
+}
+
+bool Mp3BitReader::peek(std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
+    if (file_ == nullptr || offset > fileSize_ || fileSize_ - offset < size) return false;
+    if (offset >= bufferStart_ && offset - bufferStart_ + size <= buffer_.size()) {
+        std::memcpy(bytes, buffer_.data() + (offset - bufferStart_), size);
+        return true;
+    }
+    // The file stands just past the block in buffer_; it goes back there after the copy.
+    const std::uint64_t resume = bufferStart_ + buffer_.size();
+    const bool copied = std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0 &&
+                        std::fread(bytes, 1, size, file_) == size;
+    return std::fseek(file_, static_cast<long>(resume), SEEK_SET) == 0 && copied;
 }

@@ -29,7 +29,16 @@ class Mp3BitReader {
     // this is the fast way through long stretches that hold no frame sync.
     bool skipToByte(std::uint8_t value);
 
-    std::uint32_t bitCount() const { return bitCount_; }
+    std::uint64_t bitCount() const { return bitCount_; }
+
+    // Goes back (or on) to the byte at offset in the file, as if the reader had just handed
+    // out the bits before it; a tag is recognised again only from its first byte on. False
+    // past the end.
+    bool restartAt(std::uint64_t offset);
+    // Copies the bytes at [offset, offset + size) of the file, as they are (tags included),
+    // without moving the reader; false when the file ends first.
+    bool peek(std::uint64_t offset, std::uint8_t* bytes, std::size_t size);
+    std::uint64_t fileSize() const { return fileSize_; }
 
   private:
     // Fetches the next byte into currentByte_, skipping ID3v2 tags; false at the end.
@@ -47,6 +56,6 @@ class Mp3BitReader {
     std::uint8_t currentByte_ = 0;
     std::uint32_t bitIndex_ = 7;  // next bit of currentByte_; 7 also means "fetch first"
     bool byteWaiting_ = false;    // currentByte_ was fetched by skipToByte, no bit handed out
-    std::uint32_t bitCount_ = 0;
-    std::uint8_t id3Match_ = 0;  // bytes of "ID3" that the last fetched bytes matched
+    std::uint64_t bitCount_ = 0;  // 64 bits: files past 512 MiB are searched too
+    std::uint8_t id3Match_ = 0;   // bytes of "ID3" that the last fetched bytes matched
 };

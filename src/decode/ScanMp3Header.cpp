@@ -1,6 +1,7 @@
 #include "decode/ScanMp3Header.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "decode/Mp3BitReader.h"
 #include "platform/sys/DebugOutput.h"
@@ -78,6 +79,48 @@ std::uint32_t BitRateOf(std::uint8_t version, std::uint8_t layer, std::uint32_t 
     return BitRateTable[index][column] * 1000u;
 }
 
+// The length in bytes of the frame whose 4 header bytes are given, as every MP3 reader counts
+// it; 0 where the header cannot say (free format, a reserved version, layer, bit rate or
+// sample rate).
+std::uint32_t FrameBytes(const std::uint8_t* header) {
+    const unsigned versionBits = (header[1] >> 3) & 3u;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    const unsigned layerBits = (header[1] >> 1) & 3u;    // 3 Layer I, 2 II, 1 III
+    const unsigned bitRateIndex = header[2] >> 4;
+    const unsigned rateIndex = (header[2] >> 2) & 3u;
+    const std::uint32_t padding = (header[2] >> 1) & 1u;
+    if (versionBits == 1 || layerBits == 0 || bitRateIndex == 0 || bitRateIndex == 15 ||
+        rateIndex == 3)
+        return 0;
+    const std::uint8_t version = versionBits == 3 ? 1 : 2;
+    const std::uint8_t layer = static_cast<std::uint8_t>(4 - layerBits);
+    const std::uint32_t bitRate = BitRateOf(version, layer, bitRateIndex);
+    const std::uint32_t rate =
+        SampleRateTable[(version == 1 ? 4 : 0) + rateIndex] >> (versionBits == 0 ? 1 : 0);
+    if (layer == 1) return (12 * bitRate / rate + padding) * 4;
+    const std::uint32_t slots = layer == 3 && version != 1 ? 72 : 144;
+    return slots * bitRate / rate + padding;
+}
+
+// Whether the candidate header at byte `at` of the file stands up the way MP3 readers check
+// one: where the file holds a next frame, a header of the same version, layer and sample rate
+// starts exactly one frame length on. A candidate with no next frame in the file (a file of
+// one frame, or the last frame before a tag) and one whose length its header cannot give
+// (free format) are taken as they are.
+bool Confirmed(Mp3BitReader& reader, std::uint64_t at) {
+    std::uint8_t header[4];
+    if (!reader.peek(at, header, sizeof header)) return true;
+    const std::uint32_t length = FrameBytes(header);
+    std::uint8_t next[4];
+    if (length == 0 || !reader.peek(at + length, next, sizeof next)) return true;
+    // A tag after the last frame: ID3v1 ("TAG"), ID3v2 ("ID3"), APE ("APET"), Lyrics3 ("LYRI").
+    for (const char* tag : {"TAG", "ID3", "APET", "LYRI"}) {
+        if (std::memcmp(next, tag, std::strlen(tag)) == 0) return true;
+    }
+    return next[0] == 0xFF && (next[1] & 0xE0) == 0xE0 &&
+           (next[1] & 0x1E) == (header[1] & 0x1E) &&  // version and layer
+           (next[2] & 0x0C) == (header[2] & 0x0C);    // sample rate
+}
+
 }  // namespace
 
 bool ScanMp3Header(const std::string& mp3Path, Mp3FrameInfo& info) {
@@ -86,10 +129,21 @@ bool ScanMp3Header(const std::string& mp3Path, Mp3FrameInfo& info) {
         sys::OutputDebugText("Can't open MP3 file!\n");
         return false;
     }
-    if (!FindSync(reader)) {
-        sys::OutputDebugText("Can't find MP3 header!\n");
-        reader.close();
-        return false;
+    // A candidate that does not stand up is junk that happens to look like a header: the
+    // search goes on from the byte after its first.
+    for (;;) {
+        if (!FindSync(reader)) {
+            sys::OutputDebugText("Can't find MP3 header!\n");
+            reader.close();
+            return false;
+        }
+        const std::uint64_t at = (reader.bitCount() - 12) / 8;
+        if (Confirmed(reader, at)) break;
+        if (!reader.restartAt(at + 1)) {
+            sys::OutputDebugText("Can't find MP3 header!\n");
+            reader.close();
+            return false;
+        }
     }
     Debug("Header found at %d bytes.\n", static_cast<int>((reader.bitCount() - 12) / 8));
 

@@ -1,7 +1,10 @@
 #pragma once
 // Finds the first MPEG audio frame header of a file (past any ID3v2 tag) and describes it.
-// Writes "Header found at ..." and the header line, or the reason it failed, to the debug
-// output. UI thread (called by the converter).
+// A candidate is confirmed as MP3 readers confirm one: where the file holds a next frame, its
+// header must follow at the candidate's frame length with the same version, layer and sample
+// rate; a byte-aligned false sync in junk before the track is skipped. Writes "Header found at ..."
+// and the header line, or the reason it failed, to the debug output. UI thread (called by the
+// converter).
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,5 @@
 // The program's entry: the main dialog in the real window, or a scripted session of it.
-//   rezo77 [--record OUT.wav] [--controller MAPFILE] [--] [FILE]
+//   rezo77 [--record OUT.wav] [--controller MAPFILE] [--debug] [--] [FILE]
 //   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
 //          [--controller MAPFILE]
 //   rezo77 --learn-controller MAPFILE
@@ -19,6 +19,7 @@
 #include "main/SetRecording.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/sys/CloseRequest.h"
+#include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
 #include "session/ScriptSession.h"
 #include "window/ControlIds.h"
@@ -69,6 +70,9 @@ const OptionRow OptionRows[] = {
     {"--learn-controller", nullptr, "MAPFILE",
      "write a mapping for the controller at hand, by a dialogue on the terminal",
      [](CommandLineOptions& o, const char* v) { o.controller.learnPath = v; }},
+    {"--debug", nullptr, nullptr,
+     "write the debug texts (temporary files, MP3 header) to stderr; so does REZO77_DEBUG=1",
+     [](CommandLineOptions&, const char*) { sys::SetDebugOnStderr(true); }},
     {"--help", "-h", nullptr, "show this help",
      [](CommandLineOptions& o, const char*) { o.help = true; }},
     {"--version", nullptr, nullptr, "show the version",
@@ -106,6 +110,7 @@ const char* const UsageTail =
     "  Ctrl+P, Ctrl+R         Pick Up, Replace the needle\n"
     "  Ctrl+J, Ctrl+B, Ctrl+I, Ctrl+Q\n"
     "                         toggle Jog, Reverse Play, Invert Pitch Control, Quartz Lock\n"
+    "  Ctrl+O                 open a track with the file chooser (as a drop on the window)\n"
     "\n"
     "Temporary files: the track decoded forwards and reversed, REZO77F<n>.TMP and\n"
     "REZO77R<n>.TMP, about 10 MB each per minute of track (a two-hour track needs 2.4 GB of\n"

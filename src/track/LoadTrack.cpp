@@ -38,7 +38,7 @@ std::string TrackName(const std::string& path) {
 void ReportUnreadableTrack(const std::string& path) {
     const std::string problem = sys::FileProblem(path);
     if (problem.empty()) return;  // readable: the converter's box says what was wrong with it
-    sys::OutputDebugText(("Cannot read " + path + ": " + problem + "\n").c_str());
+    sys::OutputProblemText(("Cannot read " + path + ": " + problem + "\n").c_str());
 }
 
 // A temporary file could not be written whole (the disk is full, say): the user is told, the
@@ -49,7 +49,7 @@ bool FailWrite(TrackLoadView& view, int reason) {
     const std::string folder = std::filesystem::path(forwardTempPath).parent_path().string();
     const std::string line = "Can't write the track's temporary files in " + folder + ": " +
                              (reason != 0 ? std::strerror(reason) : "unknown reason") + "\n";
-    sys::OutputDebugText(line.c_str());
+    sys::OutputProblemText(line.c_str());
     sys::RemoveFile(forwardTempPath);
     sys::RemoveFile(reversedTempPath);
     return false;

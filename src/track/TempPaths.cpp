@@ -54,7 +54,7 @@ std::uint32_t BuildTempPaths() {
         }
         const std::string note =
             "TEMP is too long for the temporary file names; using " + folder + "\n";
-        sys::OutputDebugText(note.c_str());
+        sys::OutputProblemText(note.c_str());
     }
 
     RemoveLeftoverTempFiles(folder, n);

@@ -19,11 +19,14 @@ namespace {
 using namespace decodetest;
 using Bytes = std::vector<std::uint8_t>;
 
-// A file that starts with the MPEG-1 Layer III header FF FB 90 64 (joint stereo, 44.1 kHz).
+// A file of 417-byte frames of silence that start with the MPEG-1 Layer III header
+// FF FB 90 64 (joint stereo, 44.1 kHz): each header stands where the one before says the next
+// frame starts, as the scanner checks.
 Bytes Mp3Bytes(std::size_t size, std::uint8_t modeByte = 0x64) {
     Bytes bytes(size, 0);
     const std::uint8_t header[4] = {0xFF, 0xFB, 0x90, modeByte};
-    std::copy(header, header + std::min<std::size_t>(4, size), bytes.begin());
+    for (std::size_t at = 0; at < size; at += 417)
+        std::copy(header, header + std::min<std::size_t>(4, size - at), bytes.begin() + at);
     return bytes;
 }
 
@@ -246,15 +249,15 @@ TEST(ConvertMp3ToPcm, AFileThatYieldsNoSoundIsRefused) {
     EXPECT_EQ(fakes.script.finishCalls, 1);
 }
 
-// Real files: the same refusal on both drivers for junk whose false frame header names a rate
-// the track does not have (so every real frame is dropped); a track too short for one frame.
+// Real files: the same refusal on both drivers for a track too short for one frame. (Junk
+// whose false frame header names another rate no longer hides the track: see the drivers'
+// table.)
 TEST(ConvertMp3ToPcm, BothDriversRefuseWhatYieldsNoSound) {
     ScratchFolder folder;
     const Bytes track = ReadBytes(Fixture("stereo44-cbr128.mp3"));
     WriteBytes(folder.file("one-header.mp3"), Bytes(track.begin(), track.begin() + 300));
     for (const char* driver : {"mpg123", "FFmpeg"}) {
-        for (const std::string& path :
-             {Fixture("stereo44-false-sync.mp3"), folder.file("one-header.mp3")}) {
+        for (const std::string& path : {folder.file("one-header.mp3")}) {
             const Result r = Convert(path, DriverNamed(driver));
             EXPECT_FALSE(r.ok) << path << " on " << driver;
             ExpectOneBox(r, "VA_RU3: No sound could be decoded from this file.\n");

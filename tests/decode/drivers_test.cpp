@@ -33,6 +33,10 @@ const Track Tracks[] = {
     {"stereo44-junk.mp3", 44100, 2, 132300},
     {"stereo44-riff.wav", 44100, 2, 132300},
     {"stereo44-free.mp3", 44100, 2, 132300},
+    // Junk that holds a byte-aligned false sync (a 48 kHz header): far from the track, and
+    // one false frame length before a 6 s track's first frame.
+    {"stereo44-false-sync.mp3", 44100, 2, 132300},
+    {"stereo44-6s-false-sync.mp3", 44100, 2, 264600},
 };
 
 std::vector<std::int16_t> Decode(const Track& track, CodecDriverId driver,

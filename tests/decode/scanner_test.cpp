@@ -278,6 +278,73 @@ TEST_P(HeaderPlaces, AreReportedInBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaderPlaces, ::testing::ValuesIn(PlaceCases));
 
+// A header candidate is confirmed as MP3 readers confirm one: where the file holds a next
+// frame, a header of the same version, layer and sample rate must stand one frame length on.
+// A candidate that fails is skipped, and the search goes on from the byte after its first.
+Bytes Zeros(std::size_t n) {
+    return Bytes(n, 0);
+}
+Bytes Text(std::size_t n) {
+    return Bytes(n, 'j');
+}
+const Bytes False48k = {0xFF, 0xFB, 0x94, 0x44};  // 128 kbit/s at 48 kHz: 384-byte frames
+const Bytes Track44k = {0xFF, 0xFB, 0x90, 0x64};  // 128 kbit/s at 44.1 kHz: 417-byte frames
+
+const PlaceCase ConfirmCases[] = {
+    {"a false 48 kHz sync in junk, more junk one frame on",
+     Text(50) + False48k + Text(400) + Track44k + Zeros(413) + Track44k, 454},
+    {"a false sync one frame before the track's header, which is at another rate",
+     Text(50) + False48k + Zeros(380) + Track44k + Zeros(413) + Track44k, 434},
+    {"a false header whose first byte is followed by the real one's",
+     Bytes{0xFF, 0xFB, 0x94, 0xFF, 0xFB, 0x90, 0x64} + Zeros(413) + Track44k, 3},
+    {"two frames in a row: the first stands", Track44k + Zeros(413) + Track44k, 0},
+    {"a file of one frame: as before", Track44k + Zeros(413), 0},
+    {"a frame, then less than a header", Track44k + Zeros(416), 0},
+    {"one frame, then an ID3v1 tag", Track44k + Zeros(413) + Bytes{'T', 'A', 'G'} + Zeros(125), 0},
+    {"free format: no length in the header to check", Bytes{0xFF, 0xFB, 0x04, 0x64} + Zeros(900),
+     0},
+    {"the next header at another layer", Track44k + Zeros(413) + Bytes{0xFF, 0xFD, 0x90, 0x64},
+     417},
+    // Frame lengths of each kind: the next header exactly one frame on confirms (0); a byte
+    // further, the first candidate falls and the second, with no frame after it, stands.
+    {"MPEG-1 Layer III, padded: 418 bytes", Bytes{0xFF, 0xFB, 0x92, 0x64} + Zeros(414) + Track44k,
+     0},
+    {"MPEG-1 Layer III, a byte too far", Bytes{0xFF, 0xFB, 0x92, 0x64} + Zeros(415) + Track44k,
+     419},
+    {"MPEG-1 Layer I, 288 kbit/s: 312 bytes",
+     Bytes{0xFF, 0xFF, 0x90, 0x04} + Zeros(308) + Bytes{0xFF, 0xFF, 0x90, 0x04}, 0},
+    {"MPEG-1 Layer I, a byte too far",
+     Bytes{0xFF, 0xFF, 0x90, 0x04} + Zeros(309) + Bytes{0xFF, 0xFF, 0x90, 0x04}, 313},
+    {"MPEG-1 Layer II, 160 kbit/s: 522 bytes",
+     Bytes{0xFF, 0xFD, 0x90, 0x04} + Zeros(518) + Bytes{0xFF, 0xFD, 0x90, 0x04}, 0},
+    {"MPEG-1 Layer II, a byte too far",
+     Bytes{0xFF, 0xFD, 0x90, 0x04} + Zeros(519) + Bytes{0xFF, 0xFD, 0x90, 0x04}, 523},
+    {"MPEG-2 Layer III, 64 kbit/s at 22.05 kHz: 208 bytes",
+     Bytes{0xFF, 0xF3, 0x80, 0xC4} + Zeros(204) + Bytes{0xFF, 0xF3, 0x80, 0xC4}, 0},
+    {"MPEG-2 Layer III, a byte too far",
+     Bytes{0xFF, 0xF3, 0x80, 0xC4} + Zeros(205) + Bytes{0xFF, 0xF3, 0x80, 0xC4}, 209},
+    {"MPEG-2.5 Layer III, 8 kbit/s at 8 kHz: 72 bytes",
+     Bytes{0xFF, 0xE3, 0x18, 0xC4} + Zeros(68) + Bytes{0xFF, 0xE3, 0x18, 0xC4}, 0},
+    {"MPEG-2.5 Layer III, a byte too far",
+     Bytes{0xFF, 0xE3, 0x18, 0xC4} + Zeros(69) + Bytes{0xFF, 0xE3, 0x18, 0xC4}, 73},
+};
+
+INSTANTIATE_TEST_SUITE_P(Confirmed, HeaderPlaces, ::testing::ValuesIn(ConfirmCases));
+
+// The real file: 3000 bytes of junk whose one false sync, 48 kHz, stands 384 bytes before the
+// track's first frame; the header found is the track's own.
+TEST(ScanMp3Header, FindsTheTrackBehindJunkWithAFalseSync) {
+    for (const char* name : {"stereo44-6s-false-sync.mp3", "stereo44-false-sync.mp3"}) {
+        sys::DebugCapture debug;
+        Mp3FrameInfo info;
+        ASSERT_TRUE(ScanMp3Header(Fixture(name), info)) << name;
+        EXPECT_EQ(info.sampleRate, 44100u) << name;
+        EXPECT_EQ(debug.text().substr(0, debug.text().find('\n') + 1),
+                  "Header found at 3000 bytes.\n")
+            << name;
+    }
+}
+
 TEST(Mp3BitReader, CountsTheSkippedTagInItsBitOffset) {
     ScratchFolder folder;
     const std::string path = folder.file("tag.mp3");
@@ -365,27 +432,69 @@ TEST(ScanMp3Header, TheTablesHoldTheStandardRates) {
 
 namespace {
 
-// The sync search read bit by bit, the way the reader hands bits out: a reference for the
-// scanner, which steps over whole bytes. The header's byte offset, or -1.
-long ReferenceHeaderOffset(const std::string& path) {
+// The frame length that a reader gives the 4 bytes at h (0: none to check).
+std::size_t ReferenceFrameBytes(const std::uint8_t* h) {
+    const int version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
+    const int bitIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, pad = (h[2] >> 1) & 1;
+    if (version == 1 || layer == 0 || bitIndex == 0 || bitIndex == 15 || rateIndex == 3) return 0;
+    static const int kbit[2][3][16] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int hz[4][3] = {
+        {11025, 12000, 8000}, {}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+    const int mpeg1 = version == 3 ? 1 : 0;
+    const int bits = kbit[1 - mpeg1][3 - layer][bitIndex] * 1000;
+    const int rate = hz[version][rateIndex];
+    if (layer == 3) return static_cast<std::size_t>((12 * bits / rate + pad) * 4);
+    return static_cast<std::size_t>((layer == 1 && !mpeg1 ? 72 : 144) * bits / rate + pad);
+}
+
+// A reference for the scanner, which steps over whole bytes: the sync search read bit by bit,
+// the way the reader hands bits out, each candidate then checked against the file's bytes as
+// they are. The header's byte offset, or -1.
+long ReferenceConfirmedOffset(const std::string& path, const Bytes& bytes) {
     Mp3BitReader reader;
     if (!reader.open(path)) return -1;
-    std::uint32_t run = 0;
     for (;;) {
-        const bool aligned = reader.bitCount() % 8 == 0;
-        const int bit = reader.readBit();
-        if (bit < 0) return -1;
-        if (bit == 1 && (aligned || run > 0)) {
-            if (++run == 12) break;
-        } else if (bit == 0) {
-            if (run >= 11) break;
-            run = 0;
+        std::uint32_t run = 0;
+        for (;;) {
+            const bool aligned = reader.bitCount() % 8 == 0;
+            const int bit = reader.readBit();
+            if (bit < 0) return -1;
+            if (bit == 1 && (aligned || run > 0)) {
+                if (++run == 12) break;
+            } else if (bit == 0) {
+                if (run >= 11) break;
+                run = 0;
+            }
         }
+        const std::size_t at = (reader.bitCount() - 12) / 8;
+        const std::size_t length = at + 4 <= bytes.size() ? ReferenceFrameBytes(&bytes[at]) : 0;
+        const std::size_t next = at + length;
+        bool stands = length == 0 || next + 4 > bytes.size();
+        if (!stands) {
+            const std::uint8_t* n = &bytes[next];
+            stands =
+                (n[0] == 'T' && n[1] == 'A' && n[2] == 'G') ||
+                (n[0] == 'I' && n[1] == 'D' && n[2] == '3') || std::equal(n, n + 4, "APET") ||
+                std::equal(n, n + 4, "LYRI") ||
+                (n[0] == 0xFF && (n[1] & 0xE0) == 0xE0 && (n[1] & 0x1E) == (bytes[at + 1] & 0x1E) &&
+                 (n[2] & 0x0C) == (bytes[at + 2] & 0x0C));
+        }
+        if (stands) {
+            for (int i = 0; i < 20; ++i)
+                if (reader.readBit() < 0) return -1;
+            return static_cast<long>(at);
+        }
+        // Again from the byte after the candidate's first.
+        reader.open(path);
+        while (reader.bitCount() < 8 * (at + 1))
+            if (reader.readBit() < 0) return -1;
     }
-    // The 20 header bits must be there too.
-    for (int i = 0; i < 20; ++i)
-        if (reader.readBit() < 0) return -1;
-    return static_cast<long>((reader.bitCount() - 32) / 8);
 }
 
 long ScannedOffset(const Scan& scan) {
@@ -398,7 +507,8 @@ long ScannedOffset(const Scan& scan) {
 }  // namespace
 
 // Random bytes rich in the values that matter (FF, E0..FF, "ID3" with small tags): the
-// scanner finds the same header as a search bit by bit, or none where it finds none.
+// scanner finds the same header as a search bit by bit that checks each candidate's next
+// frame, or none where it finds none.
 TEST(ScanMp3Header, StepsOverBytesExactlyAsTheBitSearchWould) {
     std::uint32_t seed = 12345;
     auto next = [&seed] {
@@ -425,7 +535,7 @@ TEST(ScanMp3Header, StepsOverBytesExactlyAsTheBitSearchWould) {
             }
         }
         WriteBytes(path, bytes);
-        const long expected = ReferenceHeaderOffset(path);
+        const long expected = ReferenceConfirmedOffset(path, bytes);
         Scan scan;
         sys::DebugCapture debug;
         scan.found = ScanMp3Header(path, scan.info);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: CPack makes rezo77_VERSION_ARCH.deb of the finished build, lintian finds
 # no error in it, apt-get installs it with its dependencies, the installed program answers
-# --version and its desktop entry is valid; then it is removed again. Needs root (apt-get);
+# --version, its desktop entry is valid and the controller files are in place; then it is
+# removed again. Needs root (apt-get);
 # skips (77) without it, or where rezo77 is installed already (it is not ours to remove).
 set -uo pipefail
 bin=${REZO77_BINARY:?}
@@ -41,7 +42,8 @@ apt-get install -y --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
 /usr/bin/rezo77 --version | grep -qx "rezo77 $version" || fail "the installed program's --version"
 desktop-file-validate /usr/share/applications/rezo77.desktop || fail "installed desktop entry"
 for f in /usr/share/man/man1/rezo77.1.gz /usr/share/doc/rezo77/copyright \
-         /usr/share/icons/hicolor/48x48/apps/rezo77.png; do
+         /usr/share/icons/hicolor/48x48/apps/rezo77.png \
+         /usr/share/rezo77/controllers/generic.map /usr/share/doc/rezo77/controllers.md; do
   [ -f "$f" ] || fail "missing $f"
 done
 apt-get remove -y rezo77 >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove"; }

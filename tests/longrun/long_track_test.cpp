@@ -1,8 +1,8 @@
 // A track longer than the player's 32-bit byte positions reach (about 6 h 45 min of stereo
 // at 44.1 kHz): the conversion keeps the whole frames that fit and says where it cut, and the
 // reversal mirrors exactly what was kept. No 6-hour fixture: a stand-in decoder yields the
-// PCM, and the PCM goes to /dev/null (a device at the path is written as it is); the reversal
-// reads a sparse file.
+// PCM, the outputs are named in the test's own folder and written to a stand-in writer that
+// counts the bytes and keeps none; the reversal reads a sparse file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "kit/FakeDriver.h"
 #include "decode/ReversedFile.h"
 #include "platform/sys/DebugOutput.h"
+#include "platform/sys/NewFile.h"
 
 namespace {
 
@@ -46,20 +47,30 @@ TEST(LongTrack, TheConversionStopsAtTheLastWholeFrameThePlayerCounts) {
     // Enough 522-byte chunks for 8 GiB of stereo PCM at one destination buffer (26 frames of
     // 1152 stereo samples) per chunk: 4 GiB once averaged to mono.
     constexpr std::uint64_t Mp3Bytes = 40u << 20;
-    SparseFile(mp3, Mp3Bytes, {0xFF, 0xFB, 0x90, 0x64});
+    // Two frame headers, the second where the first says (417 bytes on): the scanner takes the
+    // first as the track's.
+    std::vector<std::uint8_t> head(421, 0);
+    for (std::size_t at : {0u, 417u}) {
+        const std::uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x64};
+        std::copy(header, header + 4, head.begin() + at);
+    }
+    SparseFile(mp3, Mp3Bytes, head);
     for (const LongCase& c : cases) {
         FakeDrivers fakes(
             {FakeDriver("fake", codec::ACMDRIVERDETAILS_SUPPORTF_CODEC, FakeMp3Tags)});
         fakes.script.pcmPerChunk.assign(26 * 1152 * 2, 1000);
         MessageBoxRecorder boxes;
         sys::DebugCapture debug;
+        sys::DiscardedNewFiles sink;
         Mp3FrameInfo info;
         ConversionReport report;
-        ASSERT_TRUE(
-            ConvertMp3ToPcm(mp3, "/dev/null", 1, info, c.mixToMono, nullptr, nullptr, &report));
+        ASSERT_TRUE(ConvertMp3ToPcm(mp3, folder.file("long.pcm"), 1, info, c.mixToMono, nullptr,
+                                    nullptr, &report));
         EXPECT_TRUE(report.cut);
         EXPECT_FALSE(report.writeFailed);
         EXPECT_EQ(report.pcmBytes, c.kept);
+        EXPECT_EQ(sink.files(), 1);
+        EXPECT_EQ(sink.bytes(), c.kept);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].caption, "ZurozodOVADI");
         EXPECT_EQ(boxes.boxes[0].text, c.text);
@@ -73,10 +84,12 @@ TEST(LongTrack, TheReversalMirrorsOnlyTheWholeFramesThePlayerCounts) {
     ScratchFolder folder;
     const std::string forward = folder.file("forward.pcm");
     SparseFile(forward, (std::uint64_t{1} << 32) + 6, {1, 2, 3, 4});
-    const ReversalResult r = WriteReversedFile(forward, "/dev/null", 4, {});
+    sys::DiscardedNewFiles sink;
+    const ReversalResult r = WriteReversedFile(forward, folder.file("reversed.pcm"), 4, {});
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.length, 0xFFFFFFFCu);
     EXPECT_EQ(r.written, r.length);
+    EXPECT_EQ(sink.bytes(), r.length);
 }
 
 }  // namespace

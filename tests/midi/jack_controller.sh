@@ -33,6 +33,7 @@ wait_for() {
 
 # A server of this test's own.
 export JACK_DEFAULT_SERVER="rezo77-test-$$"
+export REZO77_DEBUG=1  # "Header found", waited for below, is a debug text
 jackd --no-realtime -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done

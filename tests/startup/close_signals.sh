@@ -17,6 +17,8 @@ make_long_track "$work/long.mp3" 20; made=$?
 [ $made -eq 0 ] || fail "could not make the long track"
 
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+# The start-up lines (temporary files, the MP3 header) are debug texts: on stderr when asked.
+export REZO77_DEBUG=1
 unset DISPLAY WAYLAND_DISPLAY
 
 # start NAME ARGS...: the window in the background, TEMP of its own, stderr to app.log.

@@ -20,7 +20,7 @@ for help in -h --help; do
   [ ! -s "$work/err" ] || fail "$help wrote to stderr"
   for want in "--script SCRIPT" "--render OUT.wav" "--log OUT.jsonl" "-h, --help" "--version" \
               "Space " "Ctrl+Shift+S" "Shift+Tab" "REZO77F<n>.TMP" "10 MB" "XDG_RUNTIME_DIR" \
-              "man rezo77"; do
+              "man rezo77" "Ctrl+O" "--debug"; do
     grep -qF -- "$want" <<<"$out" || fail "$help does not mention '$want'"
   done
 done
@@ -46,9 +46,9 @@ done <<EOF2
 EOF2
 
 # A track named "-demo.mp3" is a file after --: the window loads it (the header line comes
-# from its scan), then SIGTERM closes it.
+# from its scan, a debug text), then SIGTERM closes it.
 cp "$src/resources/demo.mp3" "$work/-demo.mp3"
-(cd "$work" && exec "$bin" -- -demo.mp3) >"$work/app.log" 2>&1 &
+(cd "$work" && exec "$bin" --debug -- -demo.mp3) >"$work/app.log" 2>&1 &
 app_pid=$!
 for _ in $(seq 100); do grep -q "MPEG-1 Layer 3" "$work/app.log" && break; sleep 0.1; done
 grep -q "MPEG-1 Layer 3" "$work/app.log" || fail "-- -demo.mp3 did not load: $(cat "$work/app.log")"

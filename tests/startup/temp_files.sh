@@ -12,6 +12,8 @@ src=${REZO77_SOURCE_DIR:?}
 own_work
 fail() { echo "FAIL: $*"; exit 1; }
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+# The start-up lines (temporary files, the MP3 header) are debug texts: on stderr when asked.
+export REZO77_DEBUG=1
 unset DISPLAY WAYLAND_DISPLAY
 
 cp "$src/resources/demo.mp3" "$work/demo.mp3"

@@ -100,6 +100,22 @@ TEST(LoadTrack, TheFortyEightKilohertzTrackPlaysAtItsOwnRate) {
     EXPECT_EQ(deckPlayer.sampleRate(), 48000u);
 }
 
+// A false 48 kHz header in junk before a 44.1 kHz track is skipped: the whole track loads, at
+// its own rate, not a blip of noise nor a refusal.
+TEST(LoadTrack, JunkWithAFalseSyncBeforeTheTrackHidesNothing) {
+    const struct {
+        const char* file;
+        double seconds;
+    } cases[] = {{"stereo44-false-sync.mp3", 3.0}, {"stereo44-6s-false-sync.mp3", 6.0}};
+    for (const auto& c : cases) {
+        LoadFixture f;
+        ASSERT_TRUE(f.drop(Fixture(c.file))) << c.file;
+        EXPECT_TRUE(f.sim.messageBoxes().empty()) << c.file;
+        EXPECT_EQ(deckPlayer.sampleRate(), 44100u) << c.file;
+        EXPECT_NEAR(deckPlayer.lengthSeconds(), c.seconds, 0.05) << c.file;
+    }
+}
+
 TEST(LoadTrack, TemporaryFilesAreOursAloneAndNeverWrittenThroughALink) {
     LoadFixture f;
     const fs::path victim = f.folder.path() / "victim";
@@ -126,8 +142,6 @@ TEST(LoadTrack, AFailedLoadSaysWhyAndLeavesNoFiles) {
         {Fixture("missing.mp3"), "VA_RU3: Cannot open MP3 file."},
         {Fixture("mpeg2-mono22.mp3"), "VA_RU3: File is not version 1.\n"},
         {Fixture("layer2-stereo44.mp3"), "VA_RU3: File is not layer 3.\n"},
-        // A false 48 kHz header in junk before a 44.1 kHz track: no frame at that rate.
-        {Fixture("stereo44-false-sync.mp3"), "VA_RU3: No sound could be decoded from this file.\n"},
     };
     for (const Case& c : cases) {
         LoadFixture f;

@@ -4,12 +4,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,7 +38,18 @@ struct Folder {
     std::string at(const std::string& name) const { return (path / name).string(); }
 };
 
-enum Standing { Nothing, OwnFile, LinkToFile, DanglingLink, Fifo, Directory, OthersFile };
+enum Standing {
+    Nothing,
+    OwnFile,
+    LinkToFile,
+    DanglingLink,
+    Fifo,
+    Directory,
+    OthersFile,
+    CharDevice,
+    BlockDevice,
+    Socket
+};
 
 // Puts one kind of thing at path; target is what a link points to.
 void Plant(Standing what, const std::string& path, const std::string& target) {
@@ -61,7 +76,30 @@ void Plant(Standing what, const std::string& path, const std::string& target) {
             std::ofstream(path) << "theirs";
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
             break;
+        case CharDevice:  // the numbers of the null device, made only in our own folder
+            ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+            break;
+        case BlockDevice:  // a loop device's numbers; never opened
+            ASSERT_EQ(::mknod(path.c_str(), S_IFBLK | 0600, ::makedev(7, 0)), 0);
+            break;
+        case Socket: {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_GE(fd, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, path.c_str());
+            ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+            break;
+        }
     }
+}
+
+// The kind of thing at path, without following a link (0 when nothing is there).
+mode_t KindAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 TEST(CreateNewFile, ReplacesWhatStandsAtThePathOrRefusesItNeverOpensIt) {
@@ -69,28 +107,39 @@ TEST(CreateNewFile, ReplacesWhatStandsAtThePathOrRefusesItNeverOpensIt) {
         const char* what;
         Standing standing;
         bool created;
+        const char* reason;  // when refused
+        bool needsRoot;      // to make a device node or another user's file
     };
     const Case cases[] = {
-        {"nothing", Nothing, true},
-        {"our old file", OwnFile, true},
-        {"a link to a file elsewhere", LinkToFile, true},
-        {"a dangling link", DanglingLink, true},
-        {"a FIFO nobody reads (would hang an open for writing)", Fifo, true},
-        {"a folder", Directory, false},
+        {"nothing", Nothing, true, "", false},
+        {"our old file", OwnFile, true, "", false},
+        {"a link to a file elsewhere", LinkToFile, true, "", false},
+        {"a dangling link", DanglingLink, true, "", false},
+        {"a FIFO nobody reads (would hang an open for writing)", Fifo, true, "", false},
+        {"a folder", Directory, false, "Is a directory", false},
+        {"a socket", Socket, false, "a socket stands there", false},
+        {"a character device (root would have replaced it)", CharDevice, false,
+         "a character device stands there", true},
+        {"a block device", BlockDevice, false, "a block device stands there", true},
+        {"another user's file", OthersFile, false, "another user's file stands there", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;
         Folder f;
         const std::string path = f.at("REZO77F0.TMP");
         const std::string target = f.at("target");
         Plant(c.standing, path, target);
+        const mode_t before = KindAt(path);
         sys::DebugCapture debug;
         std::FILE* file = sys::CreateNewFile(path);
         EXPECT_EQ(file != nullptr, c.created);
         if (file == nullptr) {
-            // The path and the system's reason go to the debug output.
-            EXPECT_NE(debug.text().find("Cannot create " + path + ": "), std::string::npos)
+            // The path and the reason go to the debug output; what stands there stays.
+            EXPECT_NE(debug.text().find("Cannot create " + path + ": " + c.reason + "\n"),
+                      std::string::npos)
                 << debug.text();
+            EXPECT_EQ(KindAt(path), before);
             continue;
         }
         EXPECT_EQ(std::fputs("new", file), 1);

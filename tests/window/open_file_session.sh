@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opening a file from the keyboard in the real window under Xvfb: Ctrl+O, type a path, Enter,
-# and the track loads as a drop would; while the record sounds Ctrl+O does nothing; the next
+# and the track loads as a drop would; the deck's window then has the keyboard again (Space
+# plays, with no click); while the record sounds Ctrl+O does nothing; the next
 # run's chooser starts in the folder of the last track opened. Skips (77) where Xvfb or
 # xdotool are missing.
 set -uo pipefail
@@ -62,24 +63,33 @@ close_app() {
   [ "$code" -eq 1 ] || fail "exit code $code after SIGTERM, expected 1"
 }
 
+# peak: the loudest sample the sound output has written so far.
+peak() {
+  python3 - "$work/out.raw" <<'PY'
+import array, sys
+a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 2 * 2])
+print(max((abs(x) for x in a), default=0))
+PY
+}
+
 start_app
+# The pointer away from the window: keys reach the deck only through the keyboard focus.
+xdotool mousemove 1270 1010
 open_with_keys "$work/my music/first track.mp3"
 wait_title "REZO77 - first track" || fail "the chosen track did not load"
 echo "Ctrl+O loaded the chosen track"
 grep -q "my music" "$work/config/rezo77/rezo77.conf" || fail "the track's folder was not remembered"
 
-# The record sounds: Ctrl+O does nothing (no chooser), as a drop would be ignored.
-activate
+# The chooser closed: the deck's window has the keyboard again, with no click. Space starts
+# the record and the record sounds.
+sleep 0.5
 space; sleep 0.5
+[ "$(peak)" -gt 1000 ] || fail "Space after the chooser did not start the record (no keyboard focus)"
+echo "the keyboard came back to the deck after the chooser"
+
+# The record sounds: Ctrl+O does nothing (no chooser), as a drop would be ignored.
 xdotool key ctrl+o; sleep 1.5
 [ -z "$(xdotool search --name "^Open an MP3 file$")" ] || fail "a chooser opened while the record sounds"
-peak=$(python3 - "$work/out.raw" <<'PY'
-import array, sys
-a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 2 * 2])
-print(max((abs(x) for x in a), default=0))
-PY
-)
-[ "$peak" -gt 1000 ] || fail "the record did not sound (peak $peak)"
 echo "no chooser while the record sounds"
 # Stopped, Ctrl+O opens the chooser again; Escape closes it and loads nothing.
 space; sleep 0.3

@@ -5,7 +5,9 @@
 # 2. Where Xvfb and xdotool exist, weston's X11 backend inside Xvfb lends the compositor a
 #    keyboard and a pointer: the window is activated, Space starts the record (heard through
 #    SDL's disk driver), and a hand on the record scratches it with the motor off, the pointer
-#    leaving the window while the button is held.
+#    leaving the window while the button is held. Then the compositor maximises the window
+#    and makes it full screen (its key bindings) and the title bar's maximise button is
+#    clicked: the window keeps its size, keeps the protocol and plays on.
 # Skips (77) only where weston cannot start.
 set -uo pipefail
 bin=${REZO77_BINARY:?}
@@ -34,6 +36,7 @@ fail() {
 
 # A private runtime folder, as a session has one; the compositor's socket lives in it.
 export XDG_RUNTIME_DIR="$work/runtime"
+export REZO77_DEBUG=1  # the start-up lines, checked below, are debug texts
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 socket="rezo77-test-$$"
 
@@ -167,5 +170,51 @@ sleep 0.5
 p=$(peak "$mark"); echo "pointer: peak while scratching $p"
 [ "$p" -gt 1000 ] || fail "the hand did not turn the record (peak $p)"
 grep -Eq 'wl_pointer@[0-9]+\.motion\([0-9]+, -[0-9]' "$work/app.log" || fail "no pointer moves outside the window while held"
+
+# The window has one size. The compositor maximises it and makes it full screen anyway
+# (weston's Super+Shift+M and Super+Shift+F), and the maximise button that Qt's title bar
+# draws is clicked (its centre 625 pixels right of the content's left edge, 15 above it;
+# first, while the window is where it was found): each time the program runs on, keeps the
+# protocol, and ends up at its own size in the normal state (the last configuration it took
+# has no size of the compositor's).
+count() { grep -Ec "$1" "$work/app.log"; }
+asked='xdg_toplevel@[0-9]+\.configure\([1-9][0-9]*, [1-9][0-9]*, array'
+settled() {
+  grep -Eo 'xdg_toplevel@[0-9]+\.configure\([0-9]+, [0-9]+, array\[[0-9]+\]\)' "$work/app.log" |
+    tail -1 | grep -Eq 'configure\(0, 0, array\[[1-9]'
+}
+while read -r how keys; do
+  asked_before=$(count "$asked")
+  if [ "$how" = click ]; then
+    xdotool mousemove "$((left + 625))" "$((top - 15))" click 1
+  else
+    xdotool key "$keys"
+  fi
+  for _ in $(seq 30); do
+    [ "$(count "$asked")" -gt "$asked_before" ] && settled && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 1
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the $how $keys"
+  [ "$(count "$asked")" -gt "$asked_before" ] || fail "the compositor did not ask ($how $keys)"
+  settled || fail "the window did not come back to its own size after the $how $keys"
+  echo "$how $keys: the compositor asked; the window runs on at its own size"
+done <<EOF2
+click maximise
+key super+shift+m
+key super+shift+f
+EOF2
+! grep -q "does not match the configured" "$work/app.log" || fail "a protocol error"
+last=$(grep -Eo 'set_window_geometry\([0-9]+, [0-9]+, [0-9]+, [0-9]+\)' "$work/app.log" | tail -1)
+[ "$last" = "set_window_geometry(0, 0, 668, 535)" ] || fail "the window did not keep its size: $last"
+# And it still has the keyboard: Ctrl+C takes the needle back to the cue point (the start;
+# the scratching may have left it near the end) and Space starts the record.
+xdotool key ctrl+c; sleep 0.3
+mark=$(size)
+xdotool keydown space; sleep 0.3; xdotool keyup space
+sleep 1.5
+p=$(peak "$mark"); echo "after the compositor's requests: peak after Space $p"
+[ "$p" -gt 1000 ] || fail "Space did not start the record after the compositor's requests (peak $p)"
 close_app
 echo "ok"

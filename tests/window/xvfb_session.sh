@@ -20,6 +20,7 @@ own_display 200 1024x768x24 || fail "no Xvfb display"
 
 mkdir -p "$work/tmp"
 export TEMP="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" QT_QPA_PLATFORM=xcb
+export REZO77_DEBUG=1  # the start-up lines, checked below, are debug texts
 unset WAYLAND_DISPLAY
 "$bin" "$src/tests/fixtures/stereo44-cbr128.mp3" >"$work/app.log" 2>&1 &
 app_pid=$!

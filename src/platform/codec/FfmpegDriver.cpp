@@ -94,10 +94,15 @@ class FfmpegDecoder final : public DriverDecoder {
         if (framing_ == Framing::Undecided) {
             held_.insert(held_.end(), bytes_.begin(), bytes_.end());
             using Verdict = FreeFormatSplitter::Verdict;
+            std::size_t firstFrame = 0;
             const Verdict verdict =
-                FreeFormatSplitter::FirstFrameKind(held_.data(), held_.size(), atEnd);
+                FreeFormatSplitter::FirstFrameKind(held_.data(), held_.size(), atEnd, &firstFrame);
             if (verdict == Verdict::NeedMore && held_.size() < MaxHeldBytes) return;
             framing_ = verdict == Verdict::FreeFormat ? Framing::FreeFormat : Framing::Parser;
+            // The parser starts at the first frame that the next one confirms: a false sync in
+            // junk before it (a header at another rate) would be taken as the first frame,
+            // hiding the info frame and starting the track with a frame of noise.
+            if (framing_ == Framing::Parser) held_.erase(held_.begin(), held_.begin() + firstFrame);
             bytes_.swap(held_);
             held_.clear();
             held_.shrink_to_fit();

@@ -23,7 +23,9 @@ bool FreeFormatSplitter::IsFreeFormatHeader(const std::uint8_t* h) {
 }
 
 FreeFormatSplitter::Verdict FreeFormatSplitter::FirstFrameKind(const std::uint8_t* data,
-                                                               std::size_t size, bool atEnd) {
+                                                               std::size_t size, bool atEnd,
+                                                               std::size_t* firstFrame) {
+    if (firstFrame != nullptr) *firstFrame = 0;
     for (std::size_t at = 0; at + HeaderBytes <= size; ++at) {
         const std::uint8_t* h = data + at;
         if (h[0] != 0xFF) continue;
@@ -33,8 +35,10 @@ FreeFormatSplitter::Verdict FreeFormatSplitter::FirstFrameKind(const std::uint8_
                 return atEnd ? Verdict::FixedLength : Verdict::NeedMore;
             const std::uint8_t* n = h + length;
             if (n[0] == 0xFF && (n[1] & 0xFE) == (h[1] & 0xFE) && (n[2] & 0x0C) == (h[2] & 0x0C) &&
-                Layer3FrameBytes(n) > 0)
+                Layer3FrameBytes(n) > 0) {
+                if (firstFrame != nullptr) *firstFrame = at;
                 return Verdict::FixedLength;
+            }
             continue;
         }
         if (!IsFreeFormatHeader(h)) continue;

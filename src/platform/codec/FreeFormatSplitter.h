@@ -22,8 +22,10 @@ class FreeFormatSplitter {
     // What the first Layer III frame of data[0, size) is, judged at the first header that a
     // second header of its kind (and, for free format, a third) confirms, so that a stray
     // header in leading junk decides nothing. NeedMore while that cannot be told yet; with
-    // atEnd, FixedLength when it cannot be told at all.
-    static Verdict FirstFrameKind(const std::uint8_t* data, std::size_t size, bool atEnd);
+    // atEnd, FixedLength when it cannot be told at all. firstFrame, when given, is set to
+    // where the confirmed first frame starts (0 when none was confirmed).
+    static Verdict FirstFrameKind(const std::uint8_t* data, std::size_t size, bool atEnd,
+                                  std::size_t* firstFrame = nullptr);
 
     // Takes size more bytes and hands every frame they complete to sink, in order.
     void take(const std::uint8_t* data, std::size_t size, const FrameSink& sink);

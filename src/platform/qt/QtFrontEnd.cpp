@@ -18,6 +18,7 @@
 #include "platform/gfx/Pictures.h"
 #include "platform/qt/DeckWindow.h"
 #include "platform/qt/DisplayProbe.h"
+#include "platform/qt/FixedWindowSize.h"
 #include "platform/qt/InputHold.h"
 #include "platform/qt/KeyRouter.h"
 #include "platform/qt/SignalPipe.h"
@@ -33,6 +34,7 @@ struct QtFrontEnd::Impl {
     std::unique_ptr<DeckWindow> window;
     std::unique_ptr<KeyRouter> keys;
     std::unique_ptr<TrackChooser> chooser;
+    std::unique_ptr<FixedWindowSize> fixedSize;
     std::map<int, QTimer*> timers;   // children of the window
     const QTimer* firing = nullptr;  // the timer whose message is being handled
     ui::MessageBoxHandler previousHandler;
@@ -94,6 +96,7 @@ void QtFrontEnd::attach(ui::Dialog& dialog) {
         dialog, [window] { return window->windowHandle(); }, [this] { impl_->refresh(); });
     qApp->installEventFilter(impl_->keys.get());
     impl_->chooser = std::make_unique<TrackChooser>(*window, dialog);
+    impl_->fixedSize = std::make_unique<FixedWindowSize>(*window);
     impl_->previousHandler = ui::SetMessageBoxHandler(
         [this](const std::string& caption, const std::string& text, unsigned icon, bool owned) {
             impl_->showBox(caption, text, icon, owned);

@@ -26,6 +26,12 @@ void TrackChooser::choose() {
         QFileDialog::getOpenFileName(&window_, "Open an MP3 file", ChooserStartFolder(),
                                      "MP3 files (*.mp3 *.MP3);;All files (*)");
     choosing_ = false;
+    // The keyboard goes back to the deck: not every window system (nor every window manager)
+    // gives the focus back to the window a closed dialog belonged to, and Space would then
+    // start nothing until a click.
+    window_.raise();
+    window_.activateWindow();
+    window_.setFocus(Qt::ActiveWindowFocusReason);
     if (file.isEmpty() || dialog_.quitPosted()) return;
     RememberTrackFolder(file);
     dialog_.dropFiles({QFile::encodeName(file).toStdString()});

@@ -47,7 +47,7 @@ void OverrideNextOutput(const OutputDriver* driver) {
 void Device::Core::poll() {
     if (released || lostReported || !output || !output->lost()) return;
     lostReported = true;
-    sys::OutputDebugText("sound: the output device is gone; playing on in silence\n");
+    sys::OutputProblemText("sound: the output device is gone; playing on in silence\n");
     output.reset();
     NullOutputDriver.open(nullptr, mixer, &output);
 }

@@ -90,9 +90,9 @@ class SdlOutput : public Output {
 Result ListSdl(EnumerateCallback callback, void* context) {
     SdlAudio audio;
     if (!audio.ok()) {
-        sys::OutputDebugText("sound: SDL cannot list the output devices: ");
-        sys::OutputDebugText(SDL_GetError());
-        sys::OutputDebugText("\n");
+        sys::OutputProblemText("sound: SDL cannot list the output devices: ");
+        sys::OutputProblemText(SDL_GetError());
+        sys::OutputProblemText("\n");
         return DSERR_NODRIVER;
     }
     if (!callback(nullptr, DefaultDeviceDescription, "", context)) return DS_OK;
@@ -110,9 +110,9 @@ Result ListSdl(EnumerateCallback callback, void* context) {
 Result OpenSdl(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<Output>* out) {
     auto audio = std::make_unique<SdlAudio>();
     if (!audio->ok()) {
-        sys::OutputDebugText("sound: SDL has no audio driver: ");
-        sys::OutputDebugText(SDL_GetError());
-        sys::OutputDebugText("\n");
+        sys::OutputProblemText("sound: SDL has no audio driver: ");
+        sys::OutputProblemText(SDL_GetError());
+        sys::OutputProblemText("\n");
         return DSERR_NODRIVER;
     }
     std::string name;
@@ -127,15 +127,15 @@ Result OpenSdl(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<O
             }
         }
         if (!found) {
-            sys::OutputDebugText("sound: the chosen output device is no longer there\n");
+            sys::OutputProblemText("sound: the chosen output device is no longer there\n");
             return DSERR_NODRIVER;
         }
     }
     auto output = std::make_unique<SdlOutput>(std::move(audio), std::move(mixer));
     if (!output->open(guid != nullptr ? name.c_str() : nullptr)) {
-        sys::OutputDebugText("sound: SDL cannot open the device: ");
-        sys::OutputDebugText(SDL_GetError());
-        sys::OutputDebugText("\n");
+        sys::OutputProblemText("sound: SDL cannot open the device: ");
+        sys::OutputProblemText(SDL_GetError());
+        sys::OutputProblemText("\n");
         return DSERR_NODRIVER;
     }
     *out = std::move(output);

@@ -1,6 +1,9 @@
 #include "platform/sys/DebugOutput.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace sys {
@@ -14,9 +17,13 @@ namespace {
 std::mutex gMutex;
 DebugCapture::State* gCapture = nullptr;
 std::function<void(const char*)> gListener;
-}  // namespace
 
-void OutputDebugText(const char* text) {
+std::atomic<bool> gDebugOnStderr{[] {
+    const char* value = std::getenv("REZO77_DEBUG");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}()};
+
+void Output(const char* text, bool toStderr) {
     if (text == nullptr) return;
     std::lock_guard<std::mutex> lock(gMutex);
     if (gListener) gListener(text);
@@ -24,8 +31,27 @@ void OutputDebugText(const char* text) {
         gCapture->text += text;
         if (!gCapture->alsoStderr) return;
     }
+    if (!toStderr) return;
     std::fputs(text, stderr);
     std::fflush(stderr);
+}
+
+}  // namespace
+
+void OutputDebugText(const char* text) {
+    Output(text, gDebugOnStderr.load());
+}
+
+void OutputProblemText(const char* text) {
+    Output(text, true);
+}
+
+void SetDebugOnStderr(bool on) {
+    gDebugOnStderr = on;
+}
+
+bool DebugOnStderr() {
+    return gDebugOnStderr.load();
 }
 
 DebugCapture::DebugCapture(bool alsoStderr) : state_(new State) {

@@ -67,7 +67,7 @@ std::string PrivateTempFolder() {
     // Someone else holds our name in /tmp: a fresh folder with a name nobody can guess.
     std::string pattern = "/tmp/" + UserFolderName() + "-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) {
-        OutputDebugText(
+        OutputProblemText(
             ("The usual temporary folder is not ours; using " + pattern + "\n").c_str());
         return pattern;
     }
