@@ -158,11 +158,8 @@ std::string PlayingTime(std::uint64_t bytes, std::uint32_t frameBytes, std::uint
     return text;
 }
 
-}  // namespace
-
-bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, CodecDriverId driverId,
-                     Mp3FrameInfo& info, bool mixToMono, ConversionProgressCallback progress,
-                     void* progressContext, ConversionReport* report) {
+// The header of the track's first frame: a Layer-3 MPEG-1 stream, or a box that says why not.
+bool ReadTrackHeader(const std::string& mp3Path, Mp3FrameInfo& info) {
     if (!ScanMp3Header(mp3Path, info)) {
         ShowError("VA_RU3: Cannot open MP3 file.");
         return false;
@@ -175,17 +172,12 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
         ShowError("VA_RU3: File is not layer 3.\n");
         return false;
     }
+    return true;
+}
 
-    Conversion c;
-    if (driverId != 0) {
-        const std::uint32_t result = codec::acmDriverOpen(&c.driver, driverId, 0);
-        if (result != codec::MMSYSERR_NOERROR) {
-            c.driver = nullptr;
-            ShowError(DriverOpenMessage(result));
-            return false;
-        }
-    }
-
+// The MP3 the codec is handed: the header's rate and channels, in chunks of
+// ConversionChunkBytes.
+codec::MPEGLAYER3WAVEFORMAT SourceFormat(const Mp3FrameInfo& info) {
     codec::MPEGLAYER3WAVEFORMAT source;
     source.wfx.wFormatTag = codec::WAVE_FORMAT_MPEGLAYER3;
     source.wfx.nChannels = static_cast<std::uint16_t>(info.channels);
@@ -199,16 +191,34 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     source.nBlockSize = ConversionChunkBytes;
     source.nFramesPerBlock = 1;
     source.nCodecDelay = 1393;
+    return source;
+}
 
+// The PCM the codec yields: 16-bit samples at the source's rate and channels.
+codec::WAVEFORMATEX DestinationFormat(const codec::MPEGLAYER3WAVEFORMAT& source) {
     codec::WAVEFORMATEX destination;
     destination.wFormatTag = codec::WAVE_FORMAT_PCM;
     destination.nChannels = source.wfx.nChannels;
-    destination.nSamplesPerSec = info.sampleRate;
+    destination.nSamplesPerSec = source.wfx.nSamplesPerSec;
     destination.nBlockAlign = static_cast<std::uint16_t>(destination.nChannels * 16 / 8);
     destination.nAvgBytesPerSec = destination.nBlockAlign * destination.nSamplesPerSec;
     destination.wBitsPerSample = 16;
     destination.cbSize = 0;
+    return destination;
+}
 
+// Opens the driver (none: the codec manager's choice), the stream between the two formats, its
+// two buffers and their prepared header. False, with a box that says why, on any failure.
+bool OpenCodec(Conversion& c, CodecDriverId driverId, codec::MPEGLAYER3WAVEFORMAT& source,
+               codec::WAVEFORMATEX& destination) {
+    if (driverId != 0) {
+        const std::uint32_t result = codec::acmDriverOpen(&c.driver, driverId, 0);
+        if (result != codec::MMSYSERR_NOERROR) {
+            c.driver = nullptr;
+            ShowError(DriverOpenMessage(result));
+            return false;
+        }
+    }
     const std::uint32_t opened =
         codec::acmStreamOpen(&c.stream, c.driver, &source.wfx, &destination, nullptr, 0, 0, 0);
     if (opened != codec::MMSYSERR_NOERROR) {
@@ -234,7 +244,13 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     c.header.cbDstLength = destinationBytes;
     codec::acmStreamPrepareHeader(c.stream, &c.header, 0);
     c.prepared = true;
+    return true;
+}
 
+// Opens the MP3 for reading and creates the PCM file, each with a large buffer; fileSize is
+// the MP3's length in bytes (0 when it cannot be told). False, with a box, on failure.
+bool OpenFiles(Conversion& c, const std::string& mp3Path, const std::string& pcmPath,
+               double& fileSize) {
     c.mp3 = sys::OpenRegularFile(mp3Path);
     if (c.mp3 == nullptr) {
         ShowError("VA_RU3: Can't open MP3 file!\n");
@@ -244,7 +260,7 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     std::setvbuf(c.mp3, c.mp3Buffer.data(), _IOFBF, c.mp3Buffer.size());
     std::fseek(c.mp3, 0, SEEK_END);
     const long end = std::ftell(c.mp3);
-    const double fileSize = end > 0 ? static_cast<double>(end) : 0.0;
+    fileSize = end > 0 ? static_cast<double>(end) : 0.0;
     std::fseek(c.mp3, 0, SEEK_SET);
 
     c.pcm = sys::CreateNewFile(pcmPath);
@@ -254,12 +270,14 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     }
     c.pcmBuffer.resize(StreamBufferBytes);
     std::setvbuf(c.pcm, c.pcmBuffer.data(), _IOFBF, c.pcmBuffer.size());
-    const std::uint32_t keptFrameBytes =
-        mixToMono && destination.nChannels > 1 ? 2u : destination.nBlockAlign;
-    c.room = MaxPcmBytes / keptFrameBytes * keptFrameBytes;
+    return true;
+}
 
-    // Every byte of the file goes to the codec, the last short chunk included, so that the
-    // PCM holds the whole track and the progress reaches 1.
+// Feeds every byte of the MP3 to the codec, the last short chunk included, so that the PCM
+// holds the whole track and the progress reaches 1; then drains what the decoder still holds.
+// False when the program closes meanwhile.
+bool ConvertWholeFile(Conversion& c, const codec::WAVEFORMATEX& destination, bool mixToMono,
+                      double fileSize, ConversionProgressCallback progress, void* progressContext) {
     double readTotal = 0.0;
     for (;;) {
         if (sys::CloseRequested()) return false;  // the program is closing: no box, no track
@@ -282,6 +300,28 @@ bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, Cod
     }
     // What the stream buffer still holds reaches the disk here, or fails to.
     if (std::fflush(c.pcm) != 0) WriteFailed(c);
+    return true;
+}
+
+}  // namespace
+
+bool ConvertMp3ToPcm(const std::string& mp3Path, const std::string& pcmPath, CodecDriverId driverId,
+                     Mp3FrameInfo& info, bool mixToMono, ConversionProgressCallback progress,
+                     void* progressContext, ConversionReport* report) {
+    if (!ReadTrackHeader(mp3Path, info)) return false;
+
+    Conversion c;
+    codec::MPEGLAYER3WAVEFORMAT source = SourceFormat(info);
+    codec::WAVEFORMATEX destination = DestinationFormat(source);
+    if (!OpenCodec(c, driverId, source, destination)) return false;
+    double fileSize = 0.0;
+    if (!OpenFiles(c, mp3Path, pcmPath, fileSize)) return false;
+    const std::uint32_t keptFrameBytes =
+        mixToMono && destination.nChannels > 1 ? 2u : destination.nBlockAlign;
+    c.room = MaxPcmBytes / keptFrameBytes * keptFrameBytes;
+
+    if (!ConvertWholeFile(c, destination, mixToMono, fileSize, progress, progressContext))
+        return false;
     const bool noSound = c.decoded == 0;
 
     c.release();
