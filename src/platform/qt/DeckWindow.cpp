@@ -1,40 +1,20 @@
 #include "platform/qt/DeckWindow.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QUrl>
 #include <cmath>
 
-#include "platform/gfx/Pictures.h"
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/DialogFonts.h"
-#include "platform/qt/ListControl.h"
 #include "platform/qt/PictureView.h"
 
 namespace qtui {
 
 namespace {
-
-// The closed box of a drop-down list; its template height includes the dropped list.
-constexpr int ClosedListHeightUnits = 13;
-
-int UnitsToX(int units) {
-    return static_cast<int>(std::lround(units * ui::PixelsPerUnitX));
-}
-int UnitsToY(int units) {
-    return static_cast<int>(std::lround(units * ui::PixelsPerUnitY));
-}
 
 bool IsButton(ui::ControlKind kind) {
     return kind == ui::ControlKind::PushButton || kind == ui::ControlKind::CheckBox ||
@@ -60,24 +40,6 @@ std::vector<std::string> DroppedPaths(const QMimeData* data) {
 
 }  // namespace
 
-QRect PixelRect(const ui::ControlSpec& row) {
-    QRect r(UnitsToX(row.x), UnitsToY(row.y), UnitsToX(row.width), UnitsToY(row.height));
-    if (row.kind == ui::ControlKind::Picture) {
-        if (row.bitmapWidth > 0 && row.bitmapHeight > 0) {
-            r.setSize(QSize(row.bitmapWidth, row.bitmapHeight));
-        } else if (auto picture = gfx::LoadPicture(row.bitmapId)) {
-            r.setSize(QSize(picture->width(), picture->height()));
-        }
-    } else if (row.kind == ui::ControlKind::ComboList) {
-        r.setHeight(std::min(r.height(), UnitsToY(ClosedListHeightUnits)));
-    }
-    return r;
-}
-
-QSize ClientSize(const ui::DialogTemplate& tmpl) {
-    return QSize(UnitsToX(tmpl.width), UnitsToY(tmpl.height));
-}
-
 DeckWindow::DeckWindow(ui::Dialog& dialog)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -91,7 +53,7 @@ DeckWindow::DeckWindow(ui::Dialog& dialog)
     setWindowTitle(QString::fromStdString(dialog.title()));
     // Template order is creation order: each widget lies above the ones before it.
     for (const ui::ControlSpec& row : dialog.dialogTemplate().controls) {
-        QWidget* w = makeWidget(row);
+        QWidget* w = MakeControlWidget(WidgetHome{this, dialog_, pictures_}, row);
         w->setObjectName(QString("control-%1").arg(row.id));
         w->setGeometry(PixelRect(row));
         if (widgets_.count(row.id) == 0) {
@@ -104,94 +66,6 @@ DeckWindow::DeckWindow(ui::Dialog& dialog)
     }
 }
 
-QWidget* DeckWindow::makeWidget(const ui::ControlSpec& row) {
-    const int id = row.id;
-    switch (row.kind) {
-        case ui::ControlKind::Picture: {
-            const QRect r = PixelRect(row);
-            auto* view = new PictureView(id, row.bitmapId, r.width(), r.height(), this);
-            pictures_.push_back(view);
-            return view;
-        }
-        case ui::ControlKind::ComboList: {
-            auto* list =
-                new ListControl([this, id](int code) { dialog_.userNotify(id, code); }, this);
-            list->setFocusPolicy(Qt::ClickFocus);
-            list->setMaxVisibleItems(std::max(1, (UnitsToY(row.height) - 4) / 16));
-            QObject::connect(list, &QComboBox::activated,
-                             [this, id](int index) { dialog_.userSelect(id, index); });
-            return list;
-        }
-        case ui::ControlKind::PushButton:
-        case ui::ControlKind::CheckBox:
-        case ui::ControlKind::RadioButton: {
-            QAbstractButton* button;
-            if (row.kind == ui::ControlKind::RadioButton) {
-                auto* radio = new QRadioButton(this);
-                radio->setAutoExclusive(false);  // the model keeps the group
-                // A small mark close to its text, so that "20%" fits its 37-pixel box.
-                radio->setStyleSheet(
-                    "QRadioButton { spacing: 2px; } "
-                    "QRadioButton::indicator { width: 10px; height: 10px; }");
-                button = radio;
-            } else if (row.kind == ui::ControlKind::CheckBox &&
-                       (row.style & ui::StylePushLike) == 0) {
-                button = new QCheckBox(this);
-            } else {
-                auto* push = new QPushButton(this);
-                push->setAutoDefault(false);
-                push->setCheckable(row.kind == ui::ControlKind::CheckBox);
-                button = push;
-            }
-            button->setFocusPolicy(Qt::NoFocus);
-            button->installEventFilter(this);
-            return button;
-        }
-        case ui::ControlKind::GroupBox: {
-            auto* box = new QGroupBox(this);
-            box->setAttribute(Qt::WA_TransparentForMouseEvents);
-            return box;
-        }
-        case ui::ControlKind::ProgressBar: {
-            auto* bar = new QProgressBar(this);
-            bar->setTextVisible(false);
-            bar->installEventFilter(this);  // it takes the clicks on it
-            return bar;
-        }
-        case ui::ControlKind::StaticText: {
-            auto* label = new QLabel(this);
-            // One line unless the text breaks it: a readout wider than its box is cut at
-            // the box rather than broken inside a number.
-            label->setWordWrap(false);
-            label->setTextFormat(Qt::PlainText);
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            if (row.style & ui::StyleCentre) {
-                label->setAlignment(Qt::AlignCenter);
-            } else if (row.style & ui::StyleRight) {
-                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            } else {
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            }
-            return label;
-        }
-        case ui::ControlKind::Slider: {
-            auto* slider =
-                new QSlider((row.style & ui::StyleVertical) ? Qt::Vertical : Qt::Horizontal, this);
-            // Vertical: the minimum at the top, as the deck's pitch sliders have it; the wheel
-            // and PageUp/PageDown then move the thumb the way they point (up is towards the
-            // minimum).
-            slider->setInvertedAppearance((row.style & ui::StyleVertical) != 0);
-            slider->setInvertedControls((row.style & ui::StyleVertical) != 0);
-            slider->setTickPosition(QSlider::NoTicks);
-            slider->setFocusPolicy(Qt::ClickFocus);
-            QObject::connect(slider, &QSlider::valueChanged,
-                             [this, id](int value) { dialog_.userSetSlider(id, value); });
-            return slider;
-        }
-    }
-    return new QWidget(this);
-}
-
 QWidget* DeckWindow::widgetFor(int controlId) const {
     auto it = widgets_.find(controlId);
     return it == widgets_.end() ? nullptr : it->second;
@@ -200,64 +74,7 @@ QWidget* DeckWindow::widgetFor(int controlId) const {
 void DeckWindow::syncControl(int controlId) {
     QWidget* w = widgetFor(controlId);
     if (w == nullptr || !dialog_.hasControl(controlId)) return;
-    const ui::Control& c = dialog_.control(controlId);
-    const QSignalBlocker block(w);
-    const QString text = QString::fromStdString(c.text);
-    switch (c.row.kind) {
-        case ui::ControlKind::Picture:
-            break;
-        case ui::ControlKind::ComboList: {
-            auto* list = static_cast<QComboBox*>(w);
-            bool same = list->count() == static_cast<int>(c.items.size());
-            for (int i = 0; same && i < list->count(); ++i) {
-                same = list->itemText(i) ==
-                       QString::fromStdString(c.items[static_cast<std::size_t>(i)].text);
-            }
-            if (!same) {
-                list->clear();
-                for (const ui::ListItem& item : c.items) {
-                    list->addItem(QString::fromStdString(item.text));
-                }
-            }
-            list->setCurrentIndex(c.selection);
-            // The closed box is narrower than most device names: the whole name on hover.
-            list->setToolTip(list->currentText());
-            break;
-        }
-        case ui::ControlKind::PushButton:
-        case ui::ControlKind::CheckBox:
-        case ui::ControlKind::RadioButton: {
-            auto* button = static_cast<QAbstractButton*>(w);
-            if (button->text() != text) button->setText(text);
-            if (button->isCheckable()) button->setChecked(c.checked);
-            button->setDown(c.pushed);
-            break;
-        }
-        case ui::ControlKind::GroupBox:
-            static_cast<QGroupBox*>(w)->setTitle(text);
-            break;
-        case ui::ControlKind::ProgressBar: {
-            auto* bar = static_cast<QProgressBar*>(w);
-            bar->setRange(c.rangeMin, c.rangeMax);
-            bar->setValue(c.position);
-            break;
-        }
-        case ui::ControlKind::StaticText: {
-            auto* label = static_cast<QLabel*>(w);
-            if (label->text() != text) label->setText(text);
-            break;
-        }
-        case ui::ControlKind::Slider: {
-            auto* slider = static_cast<QSlider*>(w);
-            slider->setRange(c.rangeMin, c.rangeMax);
-            slider->setPageStep(std::max(1, (c.rangeMax - c.rangeMin) / 5));
-            slider->setValue(c.position);
-            break;
-        }
-    }
-    w->setFont(DialogFont(c.font));
-    w->setEnabled(c.enabled);
-    w->setHidden(!c.visible);
+    SyncControlWidget(w, dialog_.control(controlId));
 }
 
 void DeckWindow::syncTitle() {

@@ -8,18 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/ControlWidgets.h"
 #include "platform/ui/Dialog.h"
 
 namespace qtui {
 
 class PictureView;
-
-// A control's rectangle in the window's client pixels: dialog units × 1.5 across and
-// × 1.625 down, each rounded on its own; a picture takes its bitmap's natural size, and a
-// drop-down list the height of its closed box.
-QRect PixelRect(const ui::ControlSpec& row);
-// The window's client size for a template.
-QSize ClientSize(const ui::DialogTemplate& tmpl);
 
 class DeckWindow : public QWidget {
   public:
@@ -50,7 +44,6 @@ class DeckWindow : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    QWidget* makeWidget(const ui::ControlSpec& row);
     bool buttonMouse(int id, QWidget* button, QEvent* event);
     void releaseHeldButtons();
 
