@@ -1,0 +1,154 @@
+#include "timecode/TimecodeDecoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace timecode {
+
+namespace {
+
+// Quieter than this (full scale) is no signal: a lifted needle's hum and hiss.
+constexpr float SilenceFloor = 0.002f;
+// The fit spans at most this much of the carrier, seconds.
+constexpr double FitSeconds = 0.03;
+// Locking takes this many quarter steps in one direction, with no restart of the fit among
+// the last 16 secondary crossings: six cycles, which noise never strings together.
+constexpr int LockRun = 24;
+// Without an edge for this long, the needle is up (or the record held still long enough).
+constexpr double QuietSeconds = 0.05;
+// Noise, not a hand: this many turns among the last 16 edges, or restarts of the fit among
+// the last 16 secondary crossings.
+constexpr int NoiseTurns = 5;
+constexpr int NoiseRestarts = 4;
+// Rumble filter corner, Hz: far below the slowest carrier a hand makes that still counts.
+constexpr double DcHz = 5.0;
+
+}  // namespace
+
+TimecodeDecoder::TimecodeDecoder(const TimecodeFormat& format, double sampleRate)
+    : format_(format),
+      sampleRate_(sampleRate),
+      table_(format),
+      carrier_(format.secondaryPhaseDegrees > 0 ? 1 : -1, sampleRate, SilenceFloor),
+      pitch_(FitSeconds * sampleRate),
+      bits_(format.bitOnNegativePeak ? 2 : 0,
+            static_cast<float>(std::exp(-format.cyclesPerSecond / (2.0 * sampleRate)))),
+      position_(format, table_),
+      bitSign_(format.bitOnNegativePeak ? -1.0f : 1.0f),
+      secondarySign_(format.secondaryPhaseDegrees > 0 ? 1.0f : -1.0f),
+      primaryIndex_(format.primary == StereoChannel::Left ? 0 : 1),
+      quartersPerSample_(4.0 * format.cyclesPerSecond / sampleRate),
+      dcPole_(static_cast<float>(1.0 - 2.0 * 3.14159265358979 * DcHz / sampleRate)) {}
+
+void TimecodeDecoder::reset() {
+    carrier_.reset();
+    pitch_.reset();
+    bits_.clear();
+    position_.clear();
+    inLast_[0] = inLast_[1] = 0.0f;
+    outLast_[0] = outLast_[1] = 0.0f;
+    run_ = 0;
+    lastStep_ = 0;
+    turns_ = 0;
+    lastEdgeTime_ = 0.0;
+    locked_ = false;
+    reading_ = {};
+}
+
+const TimecodeReading& TimecodeDecoder::process(const float* interleaved, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) frame(interleaved[2 * i], interleaved[2 * i + 1]);
+    report();
+    return reading_;
+}
+
+const TimecodeReading& TimecodeDecoder::process(const std::int16_t* interleaved,
+                                                std::size_t frames) {
+    constexpr float Scale = 1.0f / 32768.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+        frame(interleaved[2 * i] * Scale, interleaved[2 * i + 1] * Scale);
+    }
+    report();
+    return reading_;
+}
+
+void TimecodeDecoder::frame(float left, float right) {
+    const float in[2] = {left, right};
+    float out[2];
+    for (int c = 0; c < 2; ++c) {
+        out[c] = in[c] - inLast_[c] + dcPole_ * outLast_[c];
+        inLast_[c] = in[c];
+        outLast_[c] = out[c];
+    }
+    const float primary = out[primaryIndex_];
+    const float secondary = out[1 - primaryIndex_];
+
+    CarrierEdge edge;
+    if (carrier_.push(primary, secondary, edge)) {
+        const bool turned = lastStep_ != 0 && edge.step != lastStep_;
+        run_ = edge.step == lastStep_ ? run_ + 1 : 1;
+        lastStep_ = edge.step;
+        turns_ = (turns_ << 1) | (turned ? 1u : 0u);
+        lastEdgeTime_ = edge.time;
+        if (edge.primary) {
+            std::int64_t cycle = 0;
+            if (bits_.edge(edge, cycle) && locked_) position_.bitRead(bits_, cycle, edge.step);
+        } else {
+            pitch_.add(edge.boundary, edge.time);
+        }
+        if (!locked_) {
+            locked_ = run_ >= LockRun && pitch_.fitted() >= 8 && pitch_.recentRestarts() == 0;
+        } else if (std::popcount(turns_ & 0xffffu) >= NoiseTurns ||
+                   pitch_.recentRestarts() >= NoiseRestarts) {
+            locked_ = false;
+        }
+        if (!locked_) position_.clear();
+    }
+    // The carrier's shape at this sample, from the fitted phase, once there is a fit.
+    if (pitch_.fitted() < 3) bits_.spoil();
+    const double now = static_cast<double>(carrier_.samples()) - 1.0;
+    const double phase = pitch_.phaseAt(now) * (0.5 * 3.14159265358979);
+    const bool inBitHalf = carrier_.primaryPositive() != format_.bitOnNegativePeak;
+    bits_.sample(bitSign_ * primary, bitSign_ * static_cast<float>(std::sin(phase)),
+                 secondarySign_ * secondary, static_cast<float>(std::cos(phase)), inBitHalf);
+}
+
+void TimecodeDecoder::report() {
+    const double now = static_cast<double>(carrier_.samples()) - 1.0;
+    if (locked_ && now - lastEdgeTime_ > QuietSeconds * sampleRate_) {
+        locked_ = false;
+        position_.clear();
+        bits_.clear();
+        pitch_.reset();
+        run_ = 0;
+    }
+    const double residual = pitch_.residual();
+    const float fit = pitch_.fitted() >= 3
+                          ? static_cast<float>(std::clamp(1.0 - residual / 0.25, 0.0, 1.0))
+                          : 0.0f;
+    reading_ = {};
+    reading_.quality = fit;
+    if (!locked_) return;
+
+    // Between edges the phase moves less than a quarter: a record that stops shows it.
+    double slope = pitch_.slope();
+    const double elapsed = now - lastEdgeTime_;
+    if (elapsed > 0.0) {
+        const double bound = 1.5 / elapsed;
+        slope = std::clamp(slope, -bound, bound);
+    }
+    reading_.locked = true;
+    reading_.pitch = slope / quartersPerSample_;
+    reading_.direction = reading_.pitch > 0.0 ? 1 : (reading_.pitch < 0.0 ? -1 : lastStep_);
+
+    if (position_.valid()) {
+        const double q = static_cast<double>(carrier_.quarter());
+        const double phase = std::clamp(pitch_.phaseAt(now), q, q + 1.0);
+        const double cycle = position_.recordCycle(phase / 4.0);
+        if (cycle >= 0.0 && cycle < static_cast<double>(format_.readableCycles)) {
+            reading_.positionSeconds = CyclesToSeconds(format_, cycle);
+        }
+    }
+}
+
+}  // namespace timecode
