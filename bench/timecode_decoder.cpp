@@ -10,6 +10,9 @@
 //   timecode_reversal_peak        highest speed read after the reversal           goal < 1.05
 //   timecode_noisy_lock_ms        20 dB signal to noise, place locked for good    goal <= 300
 //   timecode_noise_moves          blocks locked on noise alone or silence         goal 0
+//   timecode_scratch_pitch_error  a hand swinging the record between -1.5 and 3.5 three
+//                                 times a second: mean speed error per block        no goal
+//   timecode_scratch_unlocked_blocks  blocks not locked during that scratch       goal 0
 //   timecode_table_build_ms       building the position table, largest format     no goal
 //   timecode_table_mib            its memory, largest format                      no goal
 //   timecode_decode_cpu_percent   one core's time to decode a real-time stream    no goal
@@ -54,6 +57,7 @@ double Ms(double seconds) {
 
 int main() {
     Worst lock, pitch, step, overshoot, reversal, peak, noisy, moves, build, table;
+    Worst scratchError, scratchUnlocked;
     double cpuSeconds = 0.0, audioSeconds = 0.0;
     for (const TimecodeFormat& f : timecode::TimecodeFormats()) {
         for (double rate : Rates) {
@@ -153,6 +157,25 @@ int main() {
                 const auto r = Decode(f, rate, s);
                 noisy.take(Ms(SettleSeconds(r, s, rate, 0, s.count(), 0.01, 0.02)), f, rate, "");
             }
+            // A scratch.
+            {
+                SignalSpec spec = base;
+                spec.seconds = 1.6;
+                spec.changes = Scratch(0.5, 1.0, 1.0, 2.5, 3.0);
+                const GeneratedSignal s = Generate(spec);
+                const auto r = Decode(f, rate, s);
+                double error = 0.0, unlocked = 0.0;
+                int blocks = 0;
+                for (const BlockReading& b : r) {
+                    const double t = static_cast<double>(b.end) / rate;
+                    if (t <= 0.5 || t >= 1.5) continue;
+                    ++blocks;
+                    if (!b.reading.locked) unlocked += 1.0;
+                    error += std::fabs(b.reading.pitch - s.speed[b.end - 1]);
+                }
+                scratchError.take(error / blocks, f, rate, "");
+                scratchUnlocked.take(unlocked, f, rate, "");
+            }
             // Noise alone and silence: any locked block is a move.
             for (Source source : {Source::NoiseOnly, Source::Silence}) {
                 SignalSpec spec = base;
@@ -181,6 +204,8 @@ int main() {
     show("timecode_reversal_peak", peak, "ratio", "%.4f");
     show("timecode_noisy_lock_ms", noisy, "ms", "%.1f");
     show("timecode_noise_moves", moves, "blocks", "%.0f");
+    show("timecode_scratch_pitch_error", scratchError, "speed", "%.4f");
+    show("timecode_scratch_unlocked_blocks", scratchUnlocked, "blocks", "%.0f");
     show("timecode_table_build_ms", build, "ms", "%.1f");
     show("timecode_table_mib", table, "MiB", "%.1f");
     std::printf("figure timecode_decode_cpu_percent %.3f %%\n", 100.0 * cpuSeconds / audioSeconds);

@@ -20,7 +20,7 @@ constexpr double QuietSeconds = 0.05;
 // Noise, not a hand: this many turns among the last 16 edges, or restarts of the fit among
 // the last 16 secondary crossings.
 constexpr int NoiseTurns = 5;
-constexpr int NoiseRestarts = 4;
+constexpr int NoiseRestarts = 8;
 // Rumble filter corner, Hz: far below the slowest carrier a hand makes that still counts.
 constexpr double DcHz = 5.0;
 
@@ -131,7 +131,7 @@ void TimecodeDecoder::report() {
     if (!locked_) return;
 
     // Between edges the phase moves less than a quarter: a record that stops shows it.
-    double slope = pitch_.slope();
+    double slope = pitch_.slopeAt(now);
     const double elapsed = now - lastEdgeTime_;
     if (elapsed > 0.0) {
         const double bound = 1.5 / elapsed;

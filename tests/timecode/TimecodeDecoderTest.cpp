@@ -122,6 +122,46 @@ TEST(TimecodeDecoder, StepsAndReversalsSettleWithoutOvershoot) {
     }
 }
 
+// A hand swings the record back and forth through standstill: the deck stays locked, follows
+// the speed, never reports a wrong place, and knows the place when the hand lets go.
+TEST(TimecodeDecoder, AScratchKeepsTheLockAndThePlace) {
+    struct Case {
+        const char* what;
+        double centre, depth, hz;
+    };
+    const Case cases[] = {
+        {"wide and slow", 1.0, 2.5, 3.0},
+        {"short and quick", 0.0, 2.0, 8.0},
+        {"only backwards", -1.0, 0.8, 4.0},
+    };
+    for (const TimecodeFormat& f : TimecodeFormats()) {
+        for (double rate : Rates) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(Where(f, rate, c.what));
+                SignalSpec spec;
+                spec.format = &f;
+                spec.sampleRate = rate;
+                spec.seconds = 2.0;
+                spec.changes = Scratch(0.5, 1.0, c.centre, c.depth, c.hz);
+                spec.changes.push_back({1.5, 1.0, 0.0});
+                const Decoded d = Decode(spec, 128);
+                double error = 0.0;
+                int blocks = 0;
+                for (const BlockReading& r : d.readings) {
+                    const double t = At(r, rate);
+                    if (t > 0.5 && t < 1.5) {
+                        ASSERT_TRUE(r.reading.locked) << "at " << t << " s";
+                        error += std::fabs(r.reading.pitch - d.signal.speed[r.end - 1]);
+                        ++blocks;
+                    }
+                }
+                EXPECT_LT(error / blocks, 0.1);
+                ExpectFollows(d, rate, 1.6, 1e-3, true);
+            }
+        }
+    }
+}
+
 TEST(TimecodeDecoder, ANeedleDropFindsTheNewPlace) {
     struct Case {
         const char* what;

@@ -22,6 +22,20 @@ struct SpeedChange {
     double rampSeconds = 0.0;
 };
 
+// A hand scratching from `atSeconds` for `seconds`: the speed swings as
+// centre - depth * sin(2 pi hz t), a ramp every 2 ms, then goes back to `centre`.
+inline std::vector<SpeedChange> Scratch(double atSeconds, double seconds, double centre,
+                                        double depth, double hz) {
+    std::vector<SpeedChange> changes;
+    constexpr double Step = 0.002;
+    for (double t = 0.0; t < seconds; t += Step) {
+        changes.push_back(
+            {atSeconds + t, centre - depth * std::sin(2.0 * M_PI * hz * (t + Step)), Step});
+    }
+    changes.push_back({atSeconds + seconds, centre, 0.0});
+    return changes;
+}
+
 // At `atSeconds` the needle lifts for `liftSeconds` (silence) and lands at `toSeconds` of
 // the record.
 struct NeedleDrop {
