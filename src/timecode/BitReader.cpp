@@ -54,7 +54,7 @@ bool BitReader::edge(const CarrierEdge& edge, std::int64_t& cycle) {
     return true;
 }
 
-bool BitReader::threshold(float& level) const {
+bool BitReader::threshold(float& level, float& doubt) const {
     // Two-means in one dimension: start from the mean, then move to the middle of the two
     // groups' means a few times.
     double sum = 0.0;
@@ -88,6 +88,7 @@ bool BitReader::threshold(float& level) const {
     // Two groups, not one spread by noise: the gap is a real fraction of the peak.
     if (highMean - lowMean < 0.08 * highMean) return false;
     level = static_cast<float>(t);
+    doubt = static_cast<float>(0.2 * 0.5 * (highMean - lowMean));
     return true;
 }
 
@@ -99,6 +100,12 @@ float BitReader::measure(std::int64_t cycle) const {
 int BitReader::bit(std::int64_t cycle, float level) const {
     const float m = measure(cycle);
     if (m < 0.0f) return -1;
+    return m > level ? 1 : 0;
+}
+
+int BitReader::sureBit(std::int64_t cycle, float level, float doubt) const {
+    const float m = measure(cycle);
+    if (m < 0.0f || (m > level - doubt && m < level + doubt)) return -1;
     return m > level ? 1 : 0;
 }
 

@@ -44,9 +44,13 @@ class BitReader {
 
     // The measure's threshold from the kept measures; false while they do not yet form two
     // groups.
-    bool threshold(float& level) const;
+    // `doubt` is the band around it, a fifth of the way to each group's mean, where a measure
+    // is not sure enough to look a place up with.
+    bool threshold(float& level, float& doubt) const;
     // The bit kept for `cycle` under `level`: 0, 1, or -1 when none is kept.
     int bit(std::int64_t cycle, float level) const;
+    // The same, but -1 as well when the measure lies within `doubt` of `level`.
+    int sureBit(std::int64_t cycle, float level, float doubt) const;
     // The measure kept for `cycle`, or a negative number.
     float measure(std::int64_t cycle) const;
 

@@ -39,14 +39,15 @@ bool GroovePosition::codeAt(std::int64_t index, std::uint32_t& code) {
     return true;
 }
 
-bool GroovePosition::lookUp(const BitReader& reader, std::int64_t cycle, int step, float level) {
+bool GroovePosition::lookUp(const BitReader& reader, std::int64_t cycle, int step, float level,
+                            float doubt) {
     const int bits = format_.bits;
     const int span = bits + Confirm;
     // The newest cycle of the run: the one just read forwards, or the run's far end backwards.
     const std::int64_t top = step > 0 ? cycle : cycle + span - 1;
     std::uint32_t code = 0;
     for (int i = 0; i < bits; ++i) {
-        const int b = reader.bit(top - i, level);
+        const int b = reader.sureBit(top - i, level, doubt);
         if (b < 0) return false;
         code |= static_cast<std::uint32_t>(b) << (bits - 1 - i);
     }
@@ -56,7 +57,7 @@ bool GroovePosition::lookUp(const BitReader& reader, std::int64_t cycle, int ste
     for (int i = bits; i < span; ++i) {
         c = register_.backward(c);
         // After stepping back i - bits + 1 cycles from `top`, the lowest bit is cycle top - i.
-        const int b = reader.bit(top - i, level);
+        const int b = reader.sureBit(top - i, level, doubt);
         if (b < 0 || b != ShiftRegister::oldestBit(c)) return false;
     }
     offset_ = static_cast<std::int64_t>(*found) - top;
@@ -69,9 +70,10 @@ bool GroovePosition::lookUp(const BitReader& reader, std::int64_t cycle, int ste
 
 void GroovePosition::bitRead(const BitReader& reader, std::int64_t cycle, int step) {
     float level = 0.0f;
-    if (!reader.threshold(level)) return;
+    float doubt = 0.0f;
+    if (!reader.threshold(level, doubt)) return;
     if (!locked_) {
-        lookUp(reader, cycle, step, level);
+        lookUp(reader, cycle, step, level, doubt);
         return;
     }
     std::uint32_t code = 0;
@@ -85,7 +87,7 @@ void GroovePosition::bitRead(const BitReader& reader, std::int64_t cycle, int st
     if (miss) {
         const std::int64_t before = offset_;
         const std::uint32_t kept = misses_;
-        if (lookUp(reader, cycle, step, level)) {
+        if (lookUp(reader, cycle, step, level, doubt)) {
             if (offset_ == before) misses_ = kept;  // the same place: keep the count
         } else if (std::popcount(misses_ & 0xffffu) >= 4) {
             locked_ = false;

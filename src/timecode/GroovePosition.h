@@ -1,9 +1,10 @@
 #pragma once
 // Where the needle is: the offset from the carrier's own cycle count to the record's cycles,
 // found by looking up the newest `bits` bits and confirming it with the `Confirm` bits before
-// them, then checked against every new bit. A bit that disagrees triggers a fresh look-up (a
-// needle drop lands somewhere else); too many disagreeing bits drop the position until a
-// look-up confirms a new one. Audio thread; reads the table built at construction.
+// them (every one of them clearly a 0 or a 1), then checked against every new bit. A bit that
+// disagrees triggers a fresh look-up (a needle drop lands somewhere else); too many disagreeing
+// bits drop the position until a look-up confirms a new one. Audio thread; reads the table built at
+// construction.
 #include <cstdint>
 
 #include "timecode/BitReader.h"
@@ -30,7 +31,7 @@ class GroovePosition {
     double recordCycle(double cycle) const { return cycle + static_cast<double>(offset_); }
 
   private:
-    bool lookUp(const BitReader& reader, std::int64_t cycle, int step, float level);
+    bool lookUp(const BitReader& reader, std::int64_t cycle, int step, float level, float doubt);
     // The register value for the record's cycle `index`, stepping the cursor there.
     bool codeAt(std::int64_t index, std::uint32_t& code);
 

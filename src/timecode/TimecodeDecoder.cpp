@@ -24,22 +24,31 @@ constexpr int NoiseRestarts = 8;
 // Rumble filter corner, Hz: far below the slowest carrier a hand makes that still counts.
 constexpr double DcHz = 5.0;
 
+// The rates the decoder takes, frames per second; others (and NaN) become the nearest.
+constexpr double MinRate = 8000.0;
+constexpr double MaxRate = 768000.0;
+
+double UsableRate(double rate) {
+    if (!(rate >= MinRate)) return MinRate;
+    return rate > MaxRate ? MaxRate : rate;
+}
+
 }  // namespace
 
 TimecodeDecoder::TimecodeDecoder(const TimecodeFormat& format, double sampleRate)
     : format_(format),
-      sampleRate_(sampleRate),
+      sampleRate_(UsableRate(sampleRate)),
       table_(format),
-      carrier_(format.secondaryPhaseDegrees > 0 ? 1 : -1, sampleRate, SilenceFloor),
-      pitch_(FitSeconds * sampleRate),
+      carrier_(format.secondaryPhaseDegrees > 0 ? 1 : -1, sampleRate_, SilenceFloor),
+      pitch_(FitSeconds * sampleRate_),
       bits_(format.bitOnNegativePeak ? 2 : 0,
-            static_cast<float>(std::exp(-format.cyclesPerSecond / (2.0 * sampleRate)))),
+            static_cast<float>(std::exp(-format.cyclesPerSecond / (2.0 * sampleRate_)))),
       position_(format, table_),
       bitSign_(format.bitOnNegativePeak ? -1.0f : 1.0f),
       secondarySign_(format.secondaryPhaseDegrees > 0 ? 1.0f : -1.0f),
       primaryIndex_(format.primary == StereoChannel::Left ? 0 : 1),
-      quartersPerSample_(4.0 * format.cyclesPerSecond / sampleRate),
-      dcPole_(static_cast<float>(1.0 - 2.0 * 3.14159265358979 * DcHz / sampleRate)) {}
+      quartersPerSample_(4.0 * format.cyclesPerSecond / sampleRate_),
+      dcPole_(static_cast<float>(1.0 - 2.0 * 3.14159265358979 * DcHz / sampleRate_)) {}
 
 void TimecodeDecoder::reset() {
     carrier_.reset();
@@ -73,7 +82,9 @@ const TimecodeReading& TimecodeDecoder::process(const std::int16_t* interleaved,
 }
 
 void TimecodeDecoder::frame(float left, float right) {
-    const float in[2] = {left, right};
+    // A broken input's NaN or infinity would stay in the filter for good: take it as silence.
+    const float in[2] = {std::fabs(left) <= 1e6f ? left : 0.0f,
+                         std::fabs(right) <= 1e6f ? right : 0.0f};
     float out[2];
     for (int c = 0; c < 2; ++c) {
         out[c] = in[c] - inLast_[c] + dcPole_ * outLast_[c];

@@ -35,6 +35,8 @@ struct TimecodeReading {
 
 class TimecodeDecoder {
   public:
+    // `format` must outlive the decoder (the table's entries do). `sampleRate` in frames per
+    // second, 8000 to 768000 (others are taken as the nearest).
     TimecodeDecoder(const TimecodeFormat& format, double sampleRate);
     TimecodeDecoder(const TimecodeDecoder&) = delete;
     TimecodeDecoder& operator=(const TimecodeDecoder&) = delete;

@@ -27,9 +27,6 @@ struct TimecodeFormat {
     // -90 (it lags) or +90 (it leads).
     int secondaryPhaseDegrees;
     bool bitOnNegativePeak;  // the bit is in the primary's negative peak, not its positive
-    // The height of a 0 peak as a fraction of a 1 peak, for generated signals; the decoder
-    // learns the real one from the signal.
-    double zeroPeakRatio;
 };
 
 // Every known format, in a fixed order.

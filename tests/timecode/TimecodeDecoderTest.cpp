@@ -4,7 +4,9 @@
 // it ample time and check what it says once it should have settled.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,40 @@ TEST(TimecodeDecoder, LevelsFromFaintToFullScaleAndBothSampleTypes) {
                 }
             }
         }
+    }
+}
+
+// An overdriven input clips every peak flat: the code is gone but the speed is still read.
+TEST(TimecodeDecoder, AClippedSignalStillGivesTheSpeed) {
+    for (const TimecodeFormat& f : TimecodeFormats()) {
+        SCOPED_TRACE(f.name);
+        SignalSpec spec;
+        spec.format = &f;
+        spec.level = 4.0;
+        Decoded d{Generate(spec), {}};
+        for (float& x : d.signal.frames) x = std::clamp(x, -1.0f, 1.0f);
+        TimecodeDecoder decoder(f, spec.sampleRate);
+        d.readings = ReadAll(decoder, d.signal);
+        ExpectFollows(d, spec.sampleRate, 0.3, 1e-3, false);
+    }
+}
+
+// Samples that are not numbers (a broken driver) count as silence, and reading goes on after.
+TEST(TimecodeDecoder, SamplesThatAreNotNumbersPassLikeSilence) {
+    for (const TimecodeFormat& f : TimecodeFormats()) {
+        SCOPED_TRACE(f.name);
+        SignalSpec spec;
+        spec.format = &f;
+        spec.seconds = 1.5;
+        Decoded d{Generate(spec), {}};
+        for (std::size_t i = 2 * 22050; i < 2 * 22100; ++i) {
+            d.signal.frames[i] = i % 3 == 0   ? std::numeric_limits<float>::quiet_NaN()
+                                 : i % 3 == 1 ? std::numeric_limits<float>::infinity()
+                                              : -std::numeric_limits<float>::infinity();
+        }
+        TimecodeDecoder decoder(f, spec.sampleRate);
+        d.readings = ReadAll(decoder, d.signal);
+        ExpectFollows(d, spec.sampleRate, 0.9, 1e-4, true);
     }
 }
 

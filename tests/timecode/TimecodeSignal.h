@@ -62,6 +62,9 @@ struct SignalSpec {
     double wowHz = 0.55;              // once a turn at 33 1/3 rpm
     double snrDb = std::numeric_limits<double>::infinity();
     double level = 0.5;  // peak of a 1 bit, full scale (also the noise's RMS for NoiseOnly)
+    // The height of a 0 bit's peak as a fraction of a 1 bit's: our choice, not a published
+    // figure; the decoder learns the real one from the signal.
+    double zeroPeakRatio = 0.75;
     std::uint32_t noiseSeed = 7;
 };
 
@@ -167,7 +170,7 @@ inline GeneratedSignal Generate(const SignalSpec& spec) {
             const bool bitHalf = f.bitOnNegativePeak ? frac >= 0.5 : frac < 0.5;
             double height = 1.0;
             if (bitHalf && pressed.at(static_cast<std::int64_t>(whole)) == 0) {
-                height = f.zeroPeakRatio;
+                height = spec.zeroPeakRatio;
             }
             const double a = spec.level * height * std::sin(2.0 * M_PI * frac);
             const double b = spec.level * std::sin(2.0 * M_PI * frac + shift);
