@@ -306,6 +306,35 @@ TEST(TimecodeDecoder, TwentyDecibelsOfNoiseStillReadsTheRecord) {
     }
 }
 
+// The quality says how clean the carrier is: near 1 when clean, lower with every step of noise.
+TEST(TimecodeDecoder, QualityFallsAsNoiseRises) {
+    const double snrs[] = {std::numeric_limits<double>::infinity(), 30.0, 20.0, 10.0};
+    for (const TimecodeFormat& f : TimecodeFormats()) {
+        SCOPED_TRACE(f.name);
+        double previous = 1.0;
+        for (double snr : snrs) {
+            SignalSpec spec;
+            spec.format = &f;
+            spec.snrDb = snr;
+            const Decoded d = Decode(spec);
+            double sum = 0.0;
+            int n = 0;
+            for (const BlockReading& r : d.readings) {
+                if (At(r, spec.sampleRate) < 0.3) continue;
+                sum += r.reading.quality;
+                ++n;
+            }
+            const double mean = sum / n;
+            if (std::isinf(snr)) {
+                EXPECT_GT(mean, 0.99);
+            } else {
+                EXPECT_LT(mean, previous) << snr << " dB";
+            }
+            previous = mean;
+        }
+    }
+}
+
 // Past the readable end the place is gone but the speed is still read; so before the start.
 TEST(TimecodeDecoder, OutsideTheReadableGrooveOnlyTheSpeedIsRead) {
     for (const TimecodeFormat& f : TimecodeFormats()) {
