@@ -105,13 +105,13 @@ int main() {
                 SignalSpec spec = base;
                 spec.seconds = 1.2;
                 spec.wowDepth = wow;
-                spec.drops = {{0.5, 300.0, 0.0}};
+                spec.drops = {{0.5, 300.00037, 0.0}};
                 const GeneratedSignal s = Generate(spec);
                 const auto r = Decode(f, rate, s);
                 const std::size_t at = static_cast<std::size_t>(0.5 * rate);
                 lock.take(Ms(SettleSeconds(r, s, rate, at, s.count(), 0.01, 0.02)), f, rate,
                           wow > 0 ? "drop with wow" : "drop");
-                spec.drops = {{0.5, 200.0, 0.1}};  // lifted for 100 ms
+                spec.drops = {{0.5, 200.00041, 0.1}};  // lifted for 100 ms
                 const GeneratedSignal lifted = Generate(spec);
                 const auto rl = Decode(f, rate, lifted);
                 const std::size_t landed = static_cast<std::size_t>(0.6 * rate);

@@ -1,5 +1,6 @@
 #include "timecode/GroovePosition.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace timecode {
@@ -17,11 +18,16 @@ GroovePosition::GroovePosition(const TimecodeFormat& format, const PositionTable
 void GroovePosition::clear() {
     locked_ = false;
     misses_ = 0;
+    agreeing_ = Reassure;
+}
+
+void GroovePosition::doubt() {
+    agreeing_ = 0;
 }
 
 bool GroovePosition::valid() const {
-    // Two of the last eight bits wrong: the needle moved or the code is unreadable here.
-    return locked_ && std::popcount(misses_ & 0xffu) <= 1;
+    // Two of the last sixteen bits wrong: the needle moved or the code is unreadable here.
+    return locked_ && agreeing_ >= Reassure && std::popcount(misses_ & 0xffffu) <= 1;
 }
 
 bool GroovePosition::codeAt(std::int64_t index, std::uint32_t& code) {
@@ -65,6 +71,7 @@ bool GroovePosition::lookUp(const BitReader& reader, std::int64_t cycle, int ste
     cursorCode_ = code;
     locked_ = true;
     misses_ = 0;
+    agreeing_ = Reassure;
     return true;
 }
 
@@ -84,6 +91,7 @@ void GroovePosition::bitRead(const BitReader& reader, std::int64_t cycle, int st
         locked_ = false;
     }
     misses_ = (misses_ << 1) | (miss ? 1u : 0u);
+    if (!miss) agreeing_ = std::min(agreeing_ + 1, static_cast<int>(Reassure));
     if (miss) {
         const std::int64_t before = offset_;
         const std::uint32_t kept = misses_;

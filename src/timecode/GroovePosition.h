@@ -18,12 +18,16 @@ class GroovePosition {
     // Bits checked beyond the looked-up ones before a position is believed: a wrong one
     // passes once in 65536 look-ups.
     static constexpr int Confirm = 16;
+    static constexpr int Reassure = 8;
 
     GroovePosition(const TimecodeFormat& format, const PositionTable& table);
 
     // A bit was measured for `cycle` (the carrier's count) while moving `step` (+1 or -1).
     void bitRead(const BitReader& reader, std::int64_t cycle, int step);
     void clear();
+    // The carrier's phase jumped (a needle drop, or a hand turning the record at once): the
+    // place is hidden until a look-up confirms a new one or `Reassure` bits agree with it.
+    void doubt();
 
     // True while a confirmed offset holds and the recent bits agree with it.
     bool valid() const;
@@ -43,6 +47,7 @@ class GroovePosition {
     std::int64_t cursorIndex_ = 0;  // the record's cycle whose value cursorCode_ is
     std::uint32_t cursorCode_ = 0;
     std::uint32_t misses_ = 0;  // the last 32 checked bits, 1 for each disagreement
+    int agreeing_ = Reassure;   // bits in a row that agreed, counted up to Reassure
 };
 
 }  // namespace timecode

@@ -44,7 +44,7 @@ int PitchTracker::recentRestarts() const {
     return std::popcount(restarts_);
 }
 
-void PitchTracker::add(std::int64_t boundary, double time) {
+bool PitchTracker::add(std::int64_t boundary, double time) {
     bool restart = false;
     if (count_ >= 3) {
         restart = std::fabs(phaseAt(time) - static_cast<double>(boundary)) > Restart;
@@ -73,6 +73,7 @@ void PitchTracker::add(std::int64_t boundary, double time) {
     lastTime_ = time;
     any_ = true;
     fit();
+    return restart;
 }
 
 void PitchTracker::fit() {

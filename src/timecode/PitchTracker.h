@@ -16,8 +16,9 @@ class PitchTracker {
     // `windowSamples`: the longest stretch of crossings fitted.
     explicit PitchTracker(double windowSamples);
 
-    // A secondary crossing: boundary in quarters, time in samples.
-    void add(std::int64_t boundary, double time);
+    // A secondary crossing: boundary in quarters, time in samples. Returns true when it
+    // restarted the fit (the record's phase jumped or its speed changed at once).
+    bool add(std::int64_t boundary, double time);
     void reset();
 
     // Phase speed in quarters per sample at the newest crossing, signed; 0 until two

@@ -15,8 +15,11 @@ constexpr double FitSeconds = 0.03;
 // Locking takes this many quarter steps in one direction, with no restart of the fit among
 // the last 16 secondary crossings: six cycles, which noise never strings together.
 constexpr int LockRun = 24;
-// Without an edge for this long, the needle is up (or the record held still long enough).
-constexpr double QuietSeconds = 0.05;
+// Without an edge for eight quarters at the last speed (but at least 10 ms and at most 50 ms),
+// the needle is up or a hand holds the record.
+constexpr double QuietQuarters = 8.0;
+constexpr double MinQuietSeconds = 0.01;
+constexpr double MaxQuietSeconds = 0.05;
 // Noise, not a hand: this many turns among the last 16 edges, or restarts of the fit among
 // the last 16 secondary crossings.
 constexpr int NoiseTurns = 5;
@@ -105,7 +108,7 @@ void TimecodeDecoder::frame(float left, float right) {
             std::int64_t cycle = 0;
             if (bits_.edge(edge, cycle) && locked_) position_.bitRead(bits_, cycle, edge.step);
         } else {
-            pitch_.add(edge.boundary, edge.time);
+            if (pitch_.add(edge.boundary, edge.time)) position_.doubt();
         }
         if (!locked_) {
             locked_ = run_ >= LockRun && pitch_.fitted() >= 8 && pitch_.recentRestarts() == 0;
@@ -126,7 +129,11 @@ void TimecodeDecoder::frame(float left, float right) {
 
 void TimecodeDecoder::report() {
     const double now = static_cast<double>(carrier_.samples()) - 1.0;
-    if (locked_ && now - lastEdgeTime_ > QuietSeconds * sampleRate_) {
+    const double lastSlope = std::fabs(pitch_.slopeAt(lastEdgeTime_));
+    const double quiet =
+        std::clamp(lastSlope > 0.0 ? QuietQuarters / lastSlope : MaxQuietSeconds * sampleRate_,
+                   MinQuietSeconds * sampleRate_, MaxQuietSeconds * sampleRate_);
+    if (locked_ && now - lastEdgeTime_ > quiet) {
         locked_ = false;
         position_.clear();
         bits_.clear();

@@ -173,11 +173,12 @@ TEST(TimecodeDecoder, ANeedleDropFindsTheNewPlace) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"forward jump", {0.5, 300.0, 0.0}, 0.0, inf},
-        {"backward jump", {0.5, 12.5, 0.0}, 0.0, inf},
-        {"lifted 100 ms", {0.5, 250.0, 0.1}, 0.0, inf},
-        {"jump with 0.2 % wow", {0.5, 300.0, 0.0}, 0.002, inf},
-        {"lifted, with wow and 30 dB of noise", {0.5, 100.0, 0.05}, 0.002, 30.0},
+        {"forward jump", {0.5, 300.00037, 0.0}, 0.0, inf},
+        {"backward jump", {0.5, 12.50021, 0.0}, 0.0, inf},
+        {"a whole number of cycles back", {0.5, 59.99, 0.0}, 0.0, inf},
+        {"lifted 100 ms", {0.5, 250.00029, 0.1}, 0.0, inf},
+        {"jump with 0.2 % wow", {0.5, 300.00037, 0.0}, 0.002, inf},
+        {"lifted, with wow and 30 dB of noise", {0.5, 100.00011, 0.05}, 0.002, 30.0},
     };
     for (const TimecodeFormat& f : TimecodeFormats()) {
         for (double rate : Rates) {
@@ -201,8 +202,15 @@ TEST(TimecodeDecoder, ANeedleDropFindsTheNewPlace) {
                 EXPECT_TRUE(before);
                 const double landed = c.drop.atSeconds + c.drop.liftSeconds;
                 for (const BlockReading& r : d.readings) {
-                    if (At(r, rate) < landed + 0.3) continue;
-                    ASSERT_TRUE(Follows(r, d.signal, 1e-2, 0.02)) << "at " << At(r, rate) << " s";
+                    const double t = At(r, rate);
+                    // The old place may show until the new groove says otherwise, not longer.
+                    const std::optional<double>& place = r.reading.positionSeconds;
+                    if (place && d.signal.onRecord[r.end - 1] &&
+                        (t < c.drop.atSeconds || t > c.drop.atSeconds + 0.02)) {
+                        ASSERT_NEAR(*place, d.signal.position[r.end - 1], 0.02) << "at " << t;
+                    }
+                    if (t < landed + 0.3) continue;
+                    ASSERT_TRUE(Follows(r, d.signal, 1e-2, 0.02)) << "at " << t << " s";
                 }
             }
         }
@@ -266,7 +274,7 @@ TEST(TimecodeDecoder, ALiftedOrHeldRecordStopsTheDeck) {
                 EXPECT_TRUE(first.back().reading.locked);
                 const auto second = ReadAll(decoder, rest);
                 for (const BlockReading& r : second) {
-                    if (static_cast<double>(r.end) / rate < 0.1) continue;
+                    if (static_cast<double>(r.end) / rate < 0.02) continue;
                     ASSERT_FALSE(r.reading.locked) << "at " << r.end / rate << " s after";
                 }
             }
