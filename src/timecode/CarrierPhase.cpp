@@ -27,6 +27,7 @@ void CarrierPhase::reset() {
     secondaryPeak_ = 0.0f;
     started_ = false;
     quarter_ = 0;
+    sample_ = 0;
     glitches_ = 0;
 }
 

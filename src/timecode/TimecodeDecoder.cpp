@@ -64,6 +64,7 @@ void TimecodeDecoder::reset() {
     lastStep_ = 0;
     turns_ = 0;
     lastEdgeTime_ = 0.0;
+    glitches_ = 0;
     locked_ = false;
     reading_ = {};
 }
@@ -98,7 +99,13 @@ void TimecodeDecoder::frame(float left, float right) {
     const float secondary = out[1 - primaryIndex_];
 
     CarrierEdge edge;
-    if (carrier_.push(primary, secondary, edge)) {
+    const bool crossed = carrier_.push(primary, secondary, edge);
+    if (carrier_.glitches() != glitches_) {
+        // Both channels flipped at once: the count of quarters may have slipped.
+        glitches_ = carrier_.glitches();
+        position_.doubt();
+    }
+    if (crossed) {
         const bool turned = lastStep_ != 0 && edge.step != lastStep_;
         run_ = edge.step == lastStep_ ? run_ + 1 : 1;
         lastStep_ = edge.step;
@@ -121,7 +128,8 @@ void TimecodeDecoder::frame(float left, float right) {
     // The carrier's shape at this sample, from the fitted phase, once there is a fit.
     if (pitch_.fitted() < 3) bits_.spoil();
     const double now = static_cast<double>(carrier_.samples()) - 1.0;
-    const double phase = pitch_.phaseAt(now) * (0.5 * 3.14159265358979);
+    const double quarters = pitch_.phaseAt(now);
+    const double phase = (quarters - 4.0 * std::floor(quarters / 4.0)) * (0.5 * 3.14159265358979);
     const bool inBitHalf = carrier_.primaryPositive() != format_.bitOnNegativePeak;
     bits_.sample(bitSign_ * primary, bitSign_ * static_cast<float>(std::sin(phase)),
                  secondarySign_ * secondary, static_cast<float>(std::cos(phase)), inBitHalf);
@@ -140,13 +148,12 @@ void TimecodeDecoder::report() {
         pitch_.reset();
         run_ = 0;
     }
-    const double residual = pitch_.residual();
-    const float fit = pitch_.fitted() >= 3
-                          ? static_cast<float>(std::clamp(1.0 - residual / 0.25, 0.0, 1.0))
-                          : 0.0f;
     reading_ = {};
-    reading_.quality = fit;
     if (!locked_) return;
+    // A quarter of a quarter cycle of scatter about the fit is as bad as it gets.
+    if (pitch_.fitted() >= 3) {
+        reading_.quality = static_cast<float>(std::clamp(1.0 - pitch_.residual() / 0.25, 0.0, 1.0));
+    }
 
     // Between edges the phase moves less than a quarter: a record that stops shows it.
     double slope = pitch_.slopeAt(now);

@@ -26,7 +26,8 @@ struct TimecodeReading {
     // The record's speed: 1.0 is the format's nominal 33 1/3 rpm, negative backwards.
     double pitch = 0.0;
     int direction = 0;  // +1 forwards, -1 backwards, 0 when not locked
-    // How cleanly the carrier fits a steady phase, 0 (noise) .. 1 (clean).
+    // How closely the carrier's crossings fit the record's motion, 0 (noise) .. 1 (clean);
+    // 0 when not locked.
     float quality = 0.0f;
     // The needle's place in seconds of the record from its start (at 33 1/3 rpm), once the
     // code is read and confirmed; none when it cannot be read or is past the record's end.
@@ -79,6 +80,7 @@ class TimecodeDecoder {
     int lastStep_ = 0;
     std::uint32_t turns_ = 0;  // the last 32 edges, 1 where the direction turned
     double lastEdgeTime_ = 0.0;
+    std::uint32_t glitches_ = 0;  // the carrier's count when last seen
     bool locked_ = false;
     TimecodeReading reading_;
 };

@@ -246,6 +246,7 @@ TEST(TimecodeDecoder, NoiseOrSilenceAloneNeverMoves) {
                     ASSERT_FALSE(r.reading.locked) << "at " << At(r, rate) << " s";
                     ASSERT_EQ(r.reading.pitch, 0.0);
                     ASSERT_EQ(r.reading.direction, 0);
+                    ASSERT_EQ(r.reading.quality, 0.0f);
                     ASSERT_FALSE(r.reading.positionSeconds.has_value());
                 }
             }
