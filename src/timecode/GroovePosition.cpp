@@ -92,7 +92,8 @@ void GroovePosition::bitRead(const BitReader& reader, std::int64_t cycle, int st
     }
     misses_ = (misses_ << 1) | (miss ? 1u : 0u);
     if (!miss) agreeing_ = std::min(agreeing_ + 1, static_cast<int>(Reassure));
-    if (miss) {
+    // A disagreeing bit, or a place in doubt: look the place up again.
+    if (miss || agreeing_ < Reassure) {
         const std::int64_t before = offset_;
         const std::uint32_t kept = misses_;
         if (lookUp(reader, cycle, step, level, doubt)) {
