@@ -4,8 +4,11 @@
 //
 // The values of the pressed length are grouped by their high bits: `firsts_` holds, for each
 // group, where its entries start in `entries_`; an entry packs the value's low bits with its
-// cycle. About 4 bytes a cycle plus 4 bytes a group: 4.8 MiB for a Serato side, 10.5 MiB for
-// Traktor's side B, instead of a 32 MiB array over every 23-bit value.
+// cycle. About 4 bytes a cycle plus 4 bytes a group (a quarter as many groups as cycles,
+// rounded to a power of two): 3.7 to 4.6 MiB for the Serato pressings, 7.7 MiB for Traktor's
+// side A and 12 MiB for its side B, instead of 32 MiB for an array over every 23-bit value.
+// Building it steps the register twice over the pressing: about 10 ms for Serato, 20 to 50 ms
+// for Traktor.
 #include <cstdint>
 #include <optional>
 #include <vector>
