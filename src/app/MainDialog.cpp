@@ -10,6 +10,7 @@
 #include "app/Needle.h"
 #include "app/ProcessGlobals.h"
 #include "app/Readouts.h"
+#include "app/StartChoices.h"
 #include "app/TempPaths.h"
 #include "app/UiState.h"
 #include "audio/DeckPlayer.h"
@@ -46,11 +47,13 @@ void StartUp(ui::Dialog& dialog) {
     if (FillDeviceList(dialog, IDC_DEVICE) == 0) {
         return Fatal(dialog, "No DirectSound devices found");
     }
+    SelectStartDevice(dialog);
     if (!SelectSoundDevice(dialog, IDC_DEVICE)) return Fatal(dialog, "Cannot init DirectSound");
     RegisterDeckHotKeys(dialog);  // a refusal at start-up is silent
     CreateDialogFonts(dialog);
     InitPitchControls(dialog);
     InitChannelButtons(dialog);
+    CheckStartChannels(dialog);
     HideReplaceButton(dialog);
     dialog.setTimer(DeckTimerId, TimerPeriodMs);
     // The text goes as it is: quotes and spaces included.
