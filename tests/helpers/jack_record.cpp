@@ -1,8 +1,8 @@
 // A JACK client of the tests' own: records two output ports of another client to a WAV file.
 //   rezo77-jack-record LEFT_PORT RIGHT_PORT FRAMES OUT.wav
-// Waits up to 20 s for the ports, connects them to its two inputs, records FRAMES frames at
-// the server's rate (16-bit stereo), then prints "rate R" and "xruns N" (the server's
-// overruns while it recorded). Exits 1 with the reason when it cannot.
+// Waits up to 20 s for the ports, connects them to its two inputs, and half a second later
+// records FRAMES frames at the server's rate (16-bit stereo), then prints "rate R" and
+// "xruns N" (the server's overruns while it recorded). Exits 1 with the reason when it cannot.
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     if (jack_connect(client, argv[1], jack_port_name(ports[0])) != 0 ||
         jack_connect(client, argv[2], jack_port_name(ports[1])) != 0)
         return Fail("cannot connect the ports");
+    // The graph's change (two new connections) may cost the server a cycle: what it records
+    // and counts starts half a second later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    jack_ringbuffer_read_advance(ring, jack_ringbuffer_read_space(ring) / 8 * 8);
     xruns = 0;
     std::FILE* out = std::fopen(argv[4], "wb");
     if (out == nullptr) return Fail("cannot create the file");

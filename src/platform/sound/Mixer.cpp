@@ -236,11 +236,15 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
 }
 
 void Mixer::removeVoice(Voice* voice) {
+    std::unique_ptr<Voice> gone;  // freed after the lock: a ring of megabytes takes a while
     std::lock_guard<std::mutex> lock(m_);
     fadeOut(voice);
     auto it = std::find_if(voices_.begin(), voices_.end(),
                            [voice](const std::unique_ptr<Voice>& v) { return v.get() == voice; });
-    if (it != voices_.end()) voices_.erase(it);
+    if (it != voices_.end()) {
+        gone = std::move(*it);
+        voices_.erase(it);
+    }
 }
 
 void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
