@@ -10,7 +10,7 @@ bin=${1:?usage: jack_dropouts.sh rezo77}
 here=$(cd "$(dirname "$0")/.." && pwd)
 helpers="$(dirname "$bin")/tests/helpers"
 seconds=${REZO77_BENCH_LOAD_SECONDS:-180}
-for tool in jackd jack_lsp stress-ng sox lame; do
+for tool in jackd jack_lsp stress-ng sox lame Xvfb xdotool xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "jack_dropouts: $tool missing" >&2; exit 1; }
 done
 
@@ -19,29 +19,33 @@ own_work
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; own_work_cleanup' EXIT
 
+# The real window, started with Space: no controller, whose MIDI clients would join the graph.
+own_display 320 1024x768x24 || { echo "jack_dropouts: no Xvfb display" >&2; exit 1; }
 mkdir -p "$work/tmp" "$work/config"
-export TEMP="$work/tmp" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen
+export TEMP="$work/tmp" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=dummy JACK_DEFAULT_SERVER="rezo77-bench-$$"
+unset WAYLAND_DISPLAY
 sox -R -n -r 44100 -c 2 -b 16 "$work/sine.wav" synth $((seconds + 20)) sine 440 gain -6 &&
   lame --quiet -b 320 "$work/sine.wav" "$work/sine.mp3" || { echo "jack_dropouts: no track" >&2; exit 1; }
 rm -f "$work/sine.wav"
-printf 'start note 1 0x0b\nport only-through-the-virtual-port\n' >"$work/start.map"
 
 jackd -R -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 jack_lsp >/dev/null 2>&1 || { echo "jack_dropouts: jackd -R does not start" >&2; exit 1; }
 
-"$bin" --device JACK --jack-connect none --controller "$work/start.map" "$work/sine.mp3" \
-  >"$work/app.log" 2>&1 &
+"$bin" --device JACK --jack-connect none "$work/sine.mp3" >"$work/app.log" 2>&1 &
 app_pid=$!
-for _ in $(seq 600); do grep -q "Header found" "$work/app.log" && break; sleep 0.1; done
+wid=$(timeout 60 xdotool search --sync --name "REZO77 - sine" | head -1)
+[ -n "$wid" ] || { echo "jack_dropouts: the window did not show the track" >&2; exit 1; }
 for _ in $(seq 100); do jack_lsp | grep -q '^rezo77[^:]*:right$' && break; sleep 0.1; done
 client=$(jack_lsp | sed -n 's/^\(rezo77[^:]*\):left$/\1/p' | head -1)
 [ -n "$client" ] || { echo "jack_dropouts: the program has no JACK ports" >&2; exit 1; }
-printf '90 0b 7f\n80 0b 00\n' | "$helpers/rezo77-midi-send" REZO77:REZO77 >/dev/null 2>&1 ||
-  { echo "jack_dropouts: Start was not sent" >&2; exit 1; }
-sleep 2  # the motor reaches its speed
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool mousemove --window "$wid" 500 4 click 1
+sleep 0.3
+xdotool keydown space; sleep 0.3; xdotool keyup space
+sleep 2
 
 stress-ng --cpu 2 --timeout $((seconds + 5))s >/dev/null 2>&1 &
 pids+=($!)
@@ -55,6 +59,7 @@ import array, math, sys
 data = open(sys.argv[1], "rb").read()
 a = array.array("h"); a.frombytes(data[44:44 + (len(data) - 44) // 4 * 4])
 left = a[0::2]
+if max((abs(x) for x in left), default=0) < 4000: sys.exit("the sine did not play")
 c = 2 * math.cos(2 * math.pi * 440 / 44100)
 # A sine obeys x[n] = c x[n-1] - x[n-2]; the coded track misses it by a few steps, a break
 # (a period left out or played twice, a stale ring) by thousands. Breaks closer than 10 ms
@@ -66,7 +71,7 @@ for n in range(2, len(left)):
         last = n
 print(breaks)
 PY
-)
+) || { echo "jack_dropouts: $breaks" >&2; exit 1; }
 # Whose period ran late, as the server tells it: the program's client or another one.
 ours=$(grep -c "client = $client was not finished" "$work/jackd.log")
 echo "# jack_dropouts: $xruns overruns ($ours with the program's client late), $breaks breaks" \
@@ -75,3 +80,4 @@ sed -n 's/.*client = \(.*\) was not finished.*/# jack_dropouts: late: \1/p' "$wo
 rtprio=$(ps -L -o cls= -p "$app_pid" | grep -cE 'FF|RR')
 echo "# jack_dropouts: $rtprio of the program's threads at real-time priority"
 echo "figure dropouts_under_load $((xruns + breaks)) dropouts"
+kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
