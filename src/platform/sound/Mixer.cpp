@@ -226,7 +226,7 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
     voice->hz = frequency;
     voice->guarded = voice->frames >= GuardedFrames;
     if (voice->guarded) voice->held.assign(static_cast<std::size_t>(Reach) * channels, 0.0f);
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     voice->step = voice->target = StepFor(frequency, rate_);
     voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
     if (voice->guarded) voice->layZone(true);
@@ -237,7 +237,7 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
 
 void Mixer::removeVoice(Voice* voice) {
     std::unique_ptr<Voice> gone;  // freed after the lock: a ring of megabytes takes a while
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     fadeOut(voice);
     auto it = std::find_if(voices_.begin(), voices_.end(),
                            [voice](const std::unique_ptr<Voice>& v) { return v.get() == voice; });
@@ -263,7 +263,7 @@ void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* s
 
 void Mixer::writeChunk(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
                   std::uint32_t count) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     float* ring = voice->frame(0);
     const std::uint32_t channels = voice->channels;
     const std::size_t total = static_cast<std::size_t>(voice->frames) * channels;
@@ -287,7 +287,7 @@ void Mixer::writeChunk(Voice* voice, std::uint32_t firstSample, const std::int16
 }
 
 void Mixer::play(Voice* voice, bool looping) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     voice->looping = looping;
     if (voice->playing) return;
     voice->playing = true;
@@ -298,7 +298,7 @@ void Mixer::play(Voice* voice, bool looping) {
 }
 
 void Mixer::stop(Voice* voice) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     if (!voice->playing) return;
     fadeOut(voice);
     voice->playing = false;
@@ -313,7 +313,7 @@ void Mixer::stop(Voice* voice) {
 }
 
 void Mixer::setRate(std::uint32_t rate) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     if (rate == 0 || rate == rate_) return;
     rate_ = rate;
     for (auto& voice : voices_) {
@@ -324,27 +324,27 @@ void Mixer::setRate(std::uint32_t rate) {
 }
 
 std::uint32_t Mixer::rate() const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return rate_;
 }
 
 bool Mixer::playing(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->playing;
 }
 
 bool Mixer::looping(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->looping;
 }
 
 std::uint32_t Mixer::cursor(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->pos;
 }
 
 void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     if (voice->playing) {
         fadeOut(voice);
         voice->envLeft = DeclickFrames;
@@ -357,7 +357,7 @@ void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
 }
 
 void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     voice->hz = hz;
     voice->target = StepFor(hz, rate_);
     if (voice->playing) {
@@ -370,7 +370,7 @@ void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
 }
 
 void Mixer::setGains(Voice* voice, float left, float right) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     voice->targetL = left;
     voice->targetR = right;
     if (voice->playing) {
@@ -383,7 +383,7 @@ void Mixer::setGains(Voice* voice, float left, float right) {
 }
 
 std::uint64_t Mixer::consumed(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->consumed;
 }
 
@@ -559,7 +559,7 @@ void Mixer::mixTail(Tail* t, float* acc, std::size_t frames) {
 }
 
 void Mixer::render(std::int16_t* out, std::size_t frames) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     while (frames > 0) {
         const std::size_t n = std::min(frames, BlockFrames);
         float* acc = acc_.data();

@@ -14,12 +14,15 @@
 //
 // Threads: render() runs in the output's audio thread (or in the thread that pulls the manual
 // output); everything else is called by the sound buffers on the UI thread. One mutex guards
-// all of it and is held for one render block or one short update (a long write goes in pieces).
+// all of it and is held for one render block or one short update (a long write goes in pieces);
+// it passes the audio thread's priority on to a holder it waits for.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+#include "platform/sound/PiMutex.h"
 #include <vector>
 
 namespace sound {
@@ -91,7 +94,7 @@ class Mixer {
     void mixVoice(Voice* voice, float* acc, std::size_t frames);
     void mixTail(Tail* tail, float* acc, std::size_t frames);
 
-    mutable std::mutex m_;
+    mutable PiMutex m_;
     std::uint32_t rate_ = DeviceRate;
     std::vector<std::unique_ptr<Voice>> voices_;
     std::unique_ptr<Tail[]> tails_;
