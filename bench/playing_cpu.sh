@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # playing_cpu_percent: the real window under Xvfb playing the demo record for 10 s, the
 # program's own CPU time (all its threads: window, deck tick, mixer) over that wall time.
-# Usage: playing_cpu.sh PATH/TO/rezo77
+# jack_playing_cpu_percent (with `jack`): the same with the output on JACK, a server of the
+# bench's own (dummy driver, 256 frames a period, 44.1 kHz).
+# Usage: playing_cpu.sh PATH/TO/rezo77 [jack]
 set -uo pipefail
-bin=${1:?usage: playing_cpu.sh rezo77}
+bin=${1:?usage: playing_cpu.sh rezo77 [jack]}
+output=${2:-sdl}
 here=$(cd "$(dirname "$0")/.." && pwd)
 track="$here/resources/demo.mp3"
 seconds=${REZO77_BENCH_SECONDS:-10}
@@ -17,10 +20,23 @@ own_work
 
 own_display 300 1024x768x24 || { echo "playing_cpu: no Xvfb display" >&2; exit 1; }
 
-mkdir -p "$work/tmp"
+mkdir -p "$work/tmp" "$work/config"
 export TEMP="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$work/config"
 unset WAYLAND_DISPLAY
-"$bin" "$track" >"$work/app.log" 2>&1 &
+figure=playing_cpu_percent
+args=()
+if [ "$output" = jack ]; then
+  figure=jack_playing_cpu_percent
+  export JACK_DEFAULT_SERVER="rezo77-bench-$$"
+  jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  trap 'kill $jackd_pid 2>/dev/null; own_work_cleanup' EXIT
+  for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+  jack_lsp >/dev/null 2>&1 || { echo "playing_cpu: jackd does not start" >&2; exit 1; }
+  args=(--device JACK)
+fi
+"$bin" "${args[@]}" "$track" >"$work/app.log" 2>&1 &
 app_pid=$!
 wid=$(timeout 30 xdotool search --sync --name "REZO77 - demo" | head -1)
 [ -n "$wid" ] || { echo "playing_cpu: the window did not show the track" >&2; exit 1; }
@@ -38,11 +54,19 @@ sleep "$seconds"
 t1=$(date +%s.%N); c1=$(cpu_ticks)
 kill -0 "$app_pid" 2>/dev/null || { echo "playing_cpu: the program ended" >&2; exit 1; }
 # It played: what the disk driver wrote is not silent.
-python3 - "$work/out.raw" <<'PY' || { echo "playing_cpu: the record did not play" >&2; exit 1; }
+played="$work/out.raw"
+if [ "$output" = jack ]; then
+  # A client of the bench's own listens to the program's ports for a second (its CPU is its own).
+  played="$work/out.wav"
+  client=$(jack_lsp | sed -n 's/^\(rezo77[^:]*\):left$/\1/p' | head -1)
+  "$(dirname "$bin")/tests/helpers/rezo77-jack-record" "$client:left" "$client:right" 44100 \
+    "$played" >/dev/null 2>&1 || { echo "playing_cpu: cannot listen to the JACK ports" >&2; exit 1; }
+fi
+python3 - "$played" <<'PY' || { echo "playing_cpu: the record did not play" >&2; exit 1; }
 import array, sys
 a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 2 * 2])
 sys.exit(0 if max((abs(x) for x in a), default=0) > 1000 else 1)
 PY
-awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
-  'BEGIN { printf "figure playing_cpu_percent %.2f %%\n", (c1 - c0) / hz / (t1 - t0) * 100 }'
+awk -v figure="$figure" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
+  'BEGIN { printf "figure %s %.2f %%\n", figure, (c1 - c0) / hz / (t1 - t0) * 100 }'
 kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""

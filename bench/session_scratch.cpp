@@ -3,8 +3,8 @@
 //   scratch_latency_ms  worst time from the tick that sees the hand to the sound: a press that
 //                       stops the record to its first silent sample, a turn backwards of a held
 //                       record to its first sample played backwards, plus the SDL device's
-//                       buffer (1024 frames, 23.2 ms; the manual output of a session has none).
-//                                                                                goal <= 43
+//                       buffer at its default size (256 frames, 5.8 ms; the manual output of a
+//                       session has none).                                       goal <= 12
 //   scratch_latency_from_hand_ms  the same from the moment the hand moves, which may be up to a
 //                       tick before the tick that sees it (five moments within the period).
 //                                                                                 no goal
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "../tests/kit/ScriptedSession.h"
+#include "platform/sound/OutputChoice.h"
 
 using namespace acceptance;
 
@@ -27,7 +28,8 @@ namespace {
 
 constexpr double Tick = 0.033;
 constexpr double Pi = 3.14159265358979323846;
-constexpr double DeviceBufferMs = 1024.0 / 44100.0 * 1000.0;
+// The SDL device buffer at its default size.
+constexpr double DeviceBufferMs = sound::DefaultBufferFrames / 44100.0 * 1000.0;
 constexpr int Radius = 200;  // pixels from the centre, on the grooves
 // A hand turning at 45 rpm: 0.75 turns a second, this much a tick.
 const double StepAngle = 2 * Pi * 0.75 * Tick;

@@ -7,6 +7,11 @@ for b in "$build"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue  # not the *_autogen folders
   "$b" || status=1
 done
-# The real window under Xvfb, playing.
+# The real window under Xvfb, playing: on SDL, then on JACK.
 bash "$(dirname "$0")/../bench/playing_cpu.sh" "$build/rezo77" || status=1
+bash "$(dirname "$0")/../bench/playing_cpu.sh" "$build/rezo77" jack || status=1
+# A jog wheel's touch through JACK MIDI to the sound, 200 times.
+bash "$(dirname "$0")/../bench/jog_to_sound.sh" "$build/rezo77" || status=1
+# Three minutes of a sine on JACK while stress-ng loads both cores.
+bash "$(dirname "$0")/../bench/jack_dropouts.sh" "$build/rezo77" || status=1
 exit $status

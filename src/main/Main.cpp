@@ -1,5 +1,6 @@
 // The program's entry: the main dialog in the real window, or a scripted session of it.
-//   rezo77 [--record OUT.wav] [--controller MAPFILE] [--debug] [--] [FILE]
+//   rezo77 [--record OUT.wav] [--controller MAPFILE] [--device TEXT] [--decoder TEXT]
+//          [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R] [--debug] [--] [FILE]
 //   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
 //          [--controller MAPFILE]
 //   rezo77 --learn-controller MAPFILE
@@ -16,8 +17,10 @@
 #include "controller/ControllerOptions.h"
 #include "controller/LearnController.h"
 #include "deck/Deck.h"
+#include "main/ChoiceOptions.h"
 #include "main/SetRecording.h"
 #include "platform/qt/QtFrontEnd.h"
+#include "platform/qt/RememberedSettings.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
@@ -39,6 +42,7 @@ struct CommandLineOptions {
     ScriptSessionOptions script;  // scriptPath empty: the window
     std::string recordPath;       // --record; empty: no recording
     ControllerOptions controller;
+    ChoiceTexts choices;             // --device, --decoder, --channels, --buffer, --jack-connect
     std::vector<std::string> files;  // the arguments that are not options, in order
 };
 
@@ -73,6 +77,17 @@ const OptionRow OptionRows[] = {
     {"--debug", nullptr, nullptr,
      "write the debug texts (temporary files, MP3 header) to stderr; so does REZO77_DEBUG=1",
      [](CommandLineOptions&, const char*) { sys::SetDebugOnStderr(true); }},
+    {"--device", nullptr, "TEXT", "play on the sound output whose name holds TEXT",
+     [](CommandLineOptions& o, const char* v) { o.choices.device = v; }},
+    {"--decoder", nullptr, "TEXT", "decode with the MP3 decoder whose name holds TEXT",
+     [](CommandLineOptions& o, const char* v) { o.choices.decoder = v; }},
+    {"--channels", nullptr, "TEXT", "play Stereo, Left or Right",
+     [](CommandLineOptions& o, const char* v) { o.choices.channels = v; }},
+    {"--buffer", nullptr, "FRAMES", "SDL device buffer: 64, 128, ... 8192 frames (256)",
+     [](CommandLineOptions& o, const char* v) { o.choices.buffer = v; }},
+    {"--jack-connect", nullptr, "none|L,R",
+     "JACK: connect the two outputs to ports L and R, or to none",
+     [](CommandLineOptions& o, const char* v) { o.choices.jackConnect = v; }},
     {"--help", "-h", nullptr, "show this help",
      [](CommandLineOptions& o, const char*) { o.help = true; }},
     {"--version", nullptr, nullptr, "show the version",
@@ -87,14 +102,16 @@ const OptionRow* FindOption(const std::string& arg) {
 }
 
 const char* const UsageHead =
-    "Usage: rezo77 [--record OUT.wav] [--controller MAPFILE] [--] [FILE.mp3]\n"
+    "Usage: rezo77 [--record OUT.wav] [--controller MAPFILE] [--device TEXT] [--decoder TEXT]\n"
+    "              [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R] [--] [FILE.mp3]\n"
     "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]\n"
     "              [--controller MAPFILE]\n"
     "       rezo77 --learn-controller MAPFILE\n"
     "\n"
     "A virtual vinyl turntable. Drop an MP3 on the window, or name it here (a name that\n"
     "starts with '-' goes after --). Choose the sound output, the MP3 decoder and the\n"
-    "channels in the window before the first track.\n"
+    "channels in the window before the first track, or here by (part of) the name the\n"
+    "window's list shows; the choices and the buffer are remembered for the next start.\n"
     "\n"
     "Options:\n";
 
@@ -165,6 +182,10 @@ bool ReadCommandLine(int argc, char** argv, CommandLineOptions& options) {
     if (script.scriptPath.empty() && (!script.renderPath.empty() || !script.logPath.empty())) {
         return UsageError("--render and --log go with --script");
     }
+    if (!script.scriptPath.empty() && options.choices.any()) {
+        return UsageError("a scripted session plays on its own output: no --device, --decoder, "
+                          "--channels, --buffer or --jack-connect");
+    }
     if (!script.scriptPath.empty() && !options.files.empty()) {
         return UsageError("a scripted session takes no track: drop it in the script");
     }
@@ -188,6 +209,24 @@ ui::Dialog* runningDialog = nullptr;
 void ShutDownLeftRunning() {
     if (runningDialog != nullptr) ShutDownAtExit(*runningDialog);
     runningDialog = nullptr;
+}
+
+// The choices of this run, for the next one.
+void RememberChoices(const StartChoices& choices, const std::string& buffer) {
+    qtui::RememberSetting(DeviceSettingKey, choices.device);
+    qtui::RememberSetting(DecoderSettingKey, choices.decoder);
+    qtui::RememberSetting(ChannelsSettingKey, choices.channels);
+    if (!buffer.empty()) qtui::RememberSetting(BufferSettingKey, buffer);
+}
+
+// The choices given here, and those remembered from the last run where none is given.
+bool TakeRunChoices(const ChoiceTexts& given) {
+    ChoiceTexts remembered;
+    remembered.device = qtui::RememberedSetting(DeviceSettingKey);
+    remembered.decoder = qtui::RememberedSetting(DecoderSettingKey);
+    remembered.channels = qtui::RememberedSetting(ChannelsSettingKey);
+    remembered.buffer = qtui::RememberedSetting(BufferSettingKey);
+    return TakeChoices(given, remembered);
 }
 
 int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
@@ -220,8 +259,13 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     frontEnd.setIcon(IDI_REZO77);
     frontEnd.show();
     dialog.create();  // the start-up sequence runs here
+    const StartChoices started = WindowChoices(dialog);
+    if (options.choices.any()) RememberChoices(started, options.choices.buffer);
     frontEnd.run();   // until quit; the code it carries is not used
     runningDialog = nullptr;
+    // What the user chose in the window is kept too; an untouched window writes nothing.
+    if (const StartChoices closing = WindowChoices(dialog); !(closing == started))
+        RememberChoices(closing, options.choices.buffer);
     return 1;
 }
 
@@ -248,6 +292,7 @@ int main(int argc, char** argv) {
         options.script.controllerPath = options.controller.mapPath;
         return RunScriptSession(options.script);
     }
+    if (!TakeRunChoices(options.choices)) return ExitUsage;
     const int code = RunWindow(argc, argv, options);
     deckPlayer.close();
     return code;

@@ -14,6 +14,7 @@
 #include "track/LoadTrack.h"
 #include "track/TempPaths.h"
 #include "window/ControlIds.h"
+#include "window/StartChoices.h"
 #include "window/ControlSetup.h"
 #include "window/DeckControls.h"
 #include "window/DeckHotKeys.h"
@@ -47,11 +48,13 @@ void StartUp(Deck& deck, ui::Dialog& dialog) {
     if (FillDeviceList(dialog, IDC_DEVICE) == 0) {
         return Fatal(dialog, "No DirectSound devices found");
     }
+    SelectStartDevice(dialog);
     if (!SelectSoundDevice(dialog, IDC_DEVICE)) return Fatal(dialog, "Cannot init DirectSound");
     RegisterDeckHotKeys(dialog);  // a refusal at start-up is silent
     CreateDialogFonts(dialog);
     InitPitchControls(dialog);
     InitChannelButtons(dialog);
+    CheckStartChannels(dialog);
     HideReplaceButton(dialog);
     dialog.setTimer(DeckTimerId, TimerPeriodMs);
     // The text goes as it is: quotes and spaces included.

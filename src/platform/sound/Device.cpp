@@ -1,4 +1,6 @@
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/sound/ManualOutput.h"
 #include "platform/sound/SoundObjects.h"
@@ -6,16 +8,46 @@
 
 namespace sound {
 
-const OutputDriver* const OutputDrivers[3] = {&SdlOutputDriver, &ManualOutputDriver,
-                                              &NullOutputDriver};
+const OutputDriver* const OutputDrivers[4] = {&SdlOutputDriver, &JackOutputDriver,
+                                              &ManualOutputDriver, &NullOutputDriver};
 
 namespace {
 
 const OutputDriver* gOverride = nullptr;
 
-// The driver that devices open on now: SDL unless the manual output was selected.
-const OutputDriver* SelectedDriver() {
-    return ManualOutputSelected() ? OutputDrivers[1] : OutputDrivers[0];
+// The system's drivers, listed one after the other: SDL's devices, then JACK's.
+const OutputDriver* const SystemDrivers[] = {OutputDrivers[0], OutputDrivers[1]};
+
+// Which driver listed which device id, from the last listing (UI thread).
+struct ListedDevice {
+    Guid id;
+    const OutputDriver* driver;
+};
+std::vector<ListedDevice> gListed;
+
+struct ListingContext {
+    const OutputDriver* driver;
+    EnumerateCallback callback;
+    void* context;
+    bool stopped;
+};
+
+bool NoteListed(const Guid* guid, const char* description, const char* module, void* context) {
+    auto* c = static_cast<ListingContext*>(context);
+    if (guid != nullptr) gListed.push_back({*guid, c->driver});
+    c->stopped = !c->callback(guid, description, module, c->context);
+    return !c->stopped;
+}
+
+// The driver that a device opens on: the manual one while it is selected, else the one that
+// listed the id (SDL for the default and for ids never listed).
+const OutputDriver* DriverFor(const Guid* guid) {
+    if (ManualOutputSelected()) return OutputDrivers[2];
+    if (guid != nullptr) {
+        for (const ListedDevice& d : gListed)
+            if (d.id == *guid) return d.driver;
+    }
+    return OutputDrivers[0];
 }
 
 std::uint64_t Fnv1a(const char* text, std::uint64_t hash) {
@@ -54,12 +86,21 @@ void Device::Core::poll() {
 
 Result EnumerateDevices(EnumerateCallback callback, void* context) {
     if (callback == nullptr) return DSERR_INVALIDPARAM;
-    return SelectedDriver()->list(callback, context);
+    if (ManualOutputSelected()) return OutputDrivers[2]->list(callback, context);
+    gListed.clear();
+    Result first = DS_OK;
+    for (std::size_t i = 0; i < std::size(SystemDrivers); ++i) {
+        ListingContext c{SystemDrivers[i], callback, context, false};
+        const Result r = SystemDrivers[i]->list(&NoteListed, &c);
+        if (i == 0) first = r;
+        if (c.stopped) break;
+    }
+    return first;
 }
 
 Result CreateDevice(const Guid* guid, Device* out) {
     if (out == nullptr) return DSERR_INVALIDPARAM;
-    const OutputDriver* driver = gOverride != nullptr ? gOverride : SelectedDriver();
+    const OutputDriver* driver = gOverride != nullptr ? gOverride : DriverFor(guid);
     gOverride = nullptr;
     auto core = std::make_shared<Device::Core>();
     core->mixer = std::make_shared<Mixer>();

@@ -20,10 +20,11 @@ constexpr std::uint32_t TailFrames = 2 * Reach + DeclickFrames * 3;
 // stream writes there (smaller ones are test signals that the cursor laps within a ramp).
 constexpr std::uint32_t GuardedFrames = TailFrames + 2 * Reach;
 
-// Input frames per output frame at `hz`, rounded up to the next 1/2^32: a whole second of
-// output then consumes exactly `hz` frames (the excess stays below a frame for 27 hours).
-std::uint64_t StepFor(std::uint32_t hz) {
-    return ((static_cast<std::uint64_t>(hz) << 32) + DeviceRate - 1) / DeviceRate;
+// Input frames per output frame at `hz` into `rate`, rounded up to the next 1/2^32: a whole
+// second of output then consumes exactly `hz` frames (the excess stays below a frame for 27
+// hours).
+std::uint64_t StepFor(std::uint32_t hz, std::uint32_t rate) {
+    return ((static_cast<std::uint64_t>(hz) << 32) + rate - 1) / rate;
 }
 
 // One output frame from count input frames at base weighted by w; mono feeds both sides.
@@ -76,6 +77,7 @@ struct Mixer::Voice {
     std::uint32_t frac = 0;  // position past the cursor, 1/2^32 frame
     std::uint64_t step = 0;  // frames per output frame, 32 fraction bits
     std::uint64_t target = 0;
+    std::uint32_t hz = 0;  // the frequency asked for last
     std::uint32_t glideLeft = 0;
     // Frames left to bring frac to a whole frame once the step is exactly one again.
     std::uint32_t alignLeft = 0;
@@ -221,30 +223,47 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
     voice->channels = channels;
     voice->frames = std::max<std::uint32_t>(frames, 1);
     voice->samples.assign(static_cast<std::size_t>(voice->frames + 2 * Reach) * channels, 0.0f);
-    voice->step = voice->target = StepFor(frequency);
-    voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
+    voice->hz = frequency;
     voice->guarded = voice->frames >= GuardedFrames;
-    if (voice->guarded) {
-        voice->held.assign(static_cast<std::size_t>(Reach) * channels, 0.0f);
-        voice->layZone(true);
-    }
+    if (voice->guarded) voice->held.assign(static_cast<std::size_t>(Reach) * channels, 0.0f);
+    std::lock_guard<PiMutex> lock(m_);
+    voice->step = voice->target = StepFor(frequency, rate_);
+    voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
+    if (voice->guarded) voice->layZone(true);
     Voice* v = voice.get();
-    std::lock_guard<std::mutex> lock(m_);
     voices_.push_back(std::move(voice));
     return v;
 }
 
 void Mixer::removeVoice(Voice* voice) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::unique_ptr<Voice> gone;  // freed after the lock: a ring of megabytes takes a while
+    std::lock_guard<PiMutex> lock(m_);
     fadeOut(voice);
     auto it = std::find_if(voices_.begin(), voices_.end(),
                            [voice](const std::unique_ptr<Voice>& v) { return v.get() == voice; });
-    if (it != voices_.end()) voices_.erase(it);
+    if (it != voices_.end()) {
+        gone = std::move(*it);
+        voices_.erase(it);
+    }
 }
 
 void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
                   std::uint32_t count) {
-    std::lock_guard<std::mutex> lock(m_);
+    // A piece at a time, each under the lock on its own: the audio thread never waits for
+    // more than one piece (a refill of half a ring is 176400 samples).
+    constexpr std::uint32_t Piece = 8192;
+    while (count > 0) {
+        const std::uint32_t n = std::min(count, Piece);
+        writeChunk(voice, firstSample, samples, n);
+        firstSample += n;
+        samples += n;
+        count -= n;
+    }
+}
+
+void Mixer::writeChunk(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
+                  std::uint32_t count) {
+    std::lock_guard<PiMutex> lock(m_);
     float* ring = voice->frame(0);
     const std::uint32_t channels = voice->channels;
     const std::size_t total = static_cast<std::size_t>(voice->frames) * channels;
@@ -268,7 +287,7 @@ void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* s
 }
 
 void Mixer::play(Voice* voice, bool looping) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     voice->looping = looping;
     if (voice->playing) return;
     voice->playing = true;
@@ -279,7 +298,7 @@ void Mixer::play(Voice* voice, bool looping) {
 }
 
 void Mixer::stop(Voice* voice) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     if (!voice->playing) return;
     fadeOut(voice);
     voice->playing = false;
@@ -293,23 +312,39 @@ void Mixer::stop(Voice* voice) {
     voice->panLeft = 0;
 }
 
+void Mixer::setRate(std::uint32_t rate) {
+    std::lock_guard<PiMutex> lock(m_);
+    if (rate == 0 || rate == rate_) return;
+    rate_ = rate;
+    for (auto& voice : voices_) {
+        voice->step = voice->target = StepFor(voice->hz, rate_);
+        voice->glideLeft = 0;
+        voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
+    }
+}
+
+std::uint32_t Mixer::rate() const {
+    std::lock_guard<PiMutex> lock(m_);
+    return rate_;
+}
+
 bool Mixer::playing(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->playing;
 }
 
 bool Mixer::looping(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->looping;
 }
 
 std::uint32_t Mixer::cursor(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->pos;
 }
 
 void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     if (voice->playing) {
         fadeOut(voice);
         voice->envLeft = DeclickFrames;
@@ -322,8 +357,9 @@ void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
 }
 
 void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
-    std::lock_guard<std::mutex> lock(m_);
-    voice->target = StepFor(hz);
+    std::lock_guard<PiMutex> lock(m_);
+    voice->hz = hz;
+    voice->target = StepFor(hz, rate_);
     if (voice->playing) {
         voice->glideLeft = GlideFrames;
     } else {
@@ -334,7 +370,7 @@ void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
 }
 
 void Mixer::setGains(Voice* voice, float left, float right) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     voice->targetL = left;
     voice->targetR = right;
     if (voice->playing) {
@@ -347,7 +383,7 @@ void Mixer::setGains(Voice* voice, float left, float right) {
 }
 
 std::uint64_t Mixer::consumed(const Voice* voice) const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return voice->consumed;
 }
 
@@ -523,7 +559,7 @@ void Mixer::mixTail(Tail* t, float* acc, std::size_t frames) {
 }
 
 void Mixer::render(std::int16_t* out, std::size_t frames) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     while (frames > 0) {
         const std::size_t n = std::min(frames, BlockFrames);
         float* acc = acc_.data();

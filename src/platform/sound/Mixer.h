@@ -14,17 +14,21 @@
 //
 // Threads: render() runs in the output's audio thread (or in the thread that pulls the manual
 // output); everything else is called by the sound buffers on the UI thread. One mutex guards
-// all of it and is held for one render block or one short update.
+// all of it and is held for one render block or one short update (a long write goes in pieces);
+// it passes the audio thread's priority on to a holder it waits for.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+#include "platform/sound/PiMutex.h"
 #include <vector>
 
 namespace sound {
 
-// The device's mixing format: the primary format the program asks for.
+// The device's mixing format: the primary format the program asks for. An output whose
+// device runs at another rate (a JACK server's) sets the mixer to that rate instead.
 constexpr std::uint32_t DeviceRate = 44100;
 constexpr std::uint32_t DeviceChannels = 2;
 // Length of the declick ramps (start, stop, cursor jump): about 2.9 ms.
@@ -68,6 +72,11 @@ class Mixer {
     // Input frames consumed since the voice was made.
     std::uint64_t consumed(const Voice* voice) const;
 
+    // The rate the mixer renders at, DeviceRate until an output sets its own (before it
+    // starts rendering; the voices' speeds follow at once).
+    void setRate(std::uint32_t rate);
+    std::uint32_t rate() const;
+
     // Mixes the next `frames` frames (stereo, interleaved) into out.
     void render(std::int16_t* out, std::size_t frames);
 
@@ -77,13 +86,16 @@ class Mixer {
     static constexpr std::size_t BlockFrames = 512;
 
     void fadeOut(Voice* voice);  // m_ held
+    void writeChunk(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
+                    std::uint32_t count);
     // Mixes what a voice plays straight through while it plays at its own rate; returns
     // whether the rest of the block (`acc`, `frames`, moved on) needs the full mixing.
     static bool passThrough(Voice* voice, float*& acc, std::size_t& frames);
     void mixVoice(Voice* voice, float* acc, std::size_t frames);
     void mixTail(Tail* tail, float* acc, std::size_t frames);
 
-    mutable std::mutex m_;
+    mutable PiMutex m_;
+    std::uint32_t rate_ = DeviceRate;
     std::vector<std::unique_ptr<Voice>> voices_;
     std::unique_ptr<Tail[]> tails_;
     std::array<float, BlockFrames * DeviceChannels> acc_{};

@@ -18,7 +18,7 @@ namespace {
 class NullOutput : public Output {
   public:
     explicit NullOutput(std::shared_ptr<Mixer> mixer)
-        : mixer_(std::move(mixer)), thread_([this] { run(); }) {}
+        : mixer_(std::move(mixer)), rate_(mixer_->rate()), thread_([this] { run(); }) {}
 
     ~NullOutput() override {
         {
@@ -43,12 +43,12 @@ class NullOutput : public Output {
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
             const std::uint64_t due =
-                static_cast<std::uint64_t>(elapsed.count()) * DeviceRate / 1000000;
+                static_cast<std::uint64_t>(elapsed.count()) * rate_ / 1000000;
             if (due <= done) continue;
             // After a long stall (the process stopped) play at most a tenth of a second: the
             // missed time is skipped, not rendered in one block under the mixer's lock.
             const std::size_t frames =
-                static_cast<std::size_t>(std::min<std::uint64_t>(due - done, DeviceRate / 10));
+                static_cast<std::size_t>(std::min<std::uint64_t>(due - done, rate_ / 10));
             block.resize(frames * DeviceChannels);
             mixer_->render(block.data(), frames);
             RecordPlayed(block.data(), frames);
@@ -57,6 +57,7 @@ class NullOutput : public Output {
     }
 
     std::shared_ptr<Mixer> mixer_;
+    const std::uint32_t rate_;  // the lost device's, which the mixer still renders at
     std::mutex m_;
     std::condition_variable wake_;
     bool quit_ = false;

@@ -3,13 +3,17 @@
 //
 // An output plays one device's mixer on something. It is opened on the UI thread for a device
 // id (null: the system's default output) and from then on calls Mixer::render from its own
-// thread (SDL, null) or from the thread that pulls it (manual), always 44100 Hz, 2 channels,
-// 16 bits, in blocks of any size. Destroying it (UI thread) stops the calls: after the
-// destructor returns the mixer is never called again by it.
+// thread (SDL, JACK, null) or from the thread that pulls it (manual), 2 channels, 16 bits, in
+// blocks of any size, at 44100 Hz unless the output set the mixer to its device's own rate
+// (Mixer::setRate, before its first call; JACK: the server's) and told the recorder
+// (SetRecordingRate). Destroying it (UI thread) stops the calls: after the destructor returns
+// the mixer is never called again by it. The calls allocate nothing, wait on no lock but the
+// mixer's and do no I/O.
 //
-// The drivers are listed in one ordered table: SDL first (the default), then manual (only when
-// UseManualOutput() selected it), then null (only when asked for: in place of an output whose
-// device went away, so the buffers go on moving in silence).
+// The drivers are listed in one ordered table: SDL first (the default), JACK (its one device
+// listed while a server is reachable), then manual (only when UseManualOutput() selected it),
+// then null (only when asked for: in place of an output whose device went away, so the
+// buffers go on moving in silence).
 #include <memory>
 
 #include "platform/sound/Sound.h"
@@ -35,14 +39,16 @@ struct OutputDriver {
 };
 
 extern const OutputDriver SdlOutputDriver;
+extern const OutputDriver JackOutputDriver;
 extern const OutputDriver ManualOutputDriver;
 extern const OutputDriver NullOutputDriver;
 
-// The ordered table: SDL, manual, null.
-extern const OutputDriver* const OutputDrivers[3];
+// The ordered table: SDL, JACK, manual, null.
+extern const OutputDriver* const OutputDrivers[4];
 
-// How the list names the system's default output.
+// How the list names the system's default output, and the JACK server's.
 constexpr const char* DefaultDeviceDescription = "Default output";
+constexpr const char* JackDeviceDescription = "JACK (default server)";
 
 // A 16-byte device id made from a device name (the same name gives the same id).
 Guid DeviceIdFromName(const char* name);

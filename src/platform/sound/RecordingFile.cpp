@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -16,8 +17,10 @@ static_assert(std::endian::native == std::endian::little,
               "samples are written as the host holds them");
 
 constexpr std::size_t HeaderBytes = 44;
-constexpr std::uint32_t Rate = 44100;
 constexpr std::uint16_t Channels = 2;
+
+// The rate of the device that plays (any thread reads it; the output that opens sets it).
+std::atomic<std::uint32_t> gRate{44100};
 
 void Put16(unsigned char* at, std::uint32_t v) {
     at[0] = static_cast<unsigned char>(v);
@@ -31,6 +34,7 @@ void Put32(unsigned char* at, std::uint32_t v) {
 
 // The 44-byte header of a PCM WAV with `dataBytes` bytes of sound.
 void MakeHeader(unsigned char* h, std::uint32_t dataBytes) {
+    const std::uint32_t Rate = gRate.load(std::memory_order_relaxed);
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, 36 + dataBytes);
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -63,6 +67,14 @@ int WriteAll(int fd, const unsigned char* data, std::size_t bytes, std::uint64_t
 }
 
 }  // namespace
+
+void SetRecordingRate(std::uint32_t rate) {
+    if (rate != 0) gRate.store(rate, std::memory_order_relaxed);
+}
+
+std::uint32_t RecordingRate() {
+    return gRate.load(std::memory_order_relaxed);
+}
 
 RecordingFile::~RecordingFile() {
     close();

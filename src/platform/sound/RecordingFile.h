@@ -1,5 +1,6 @@
 #pragma once
-// A WAV file written while it grows: 16-bit stereo at 44100 Hz, its header rewritten in one
+// A WAV file written while it grows: 16-bit stereo at the playing device's rate (44100 Hz
+// unless an output said otherwise through SetRecordingRate), its header rewritten in one
 // piece whenever asked, so that whatever stops the program, the file on disk is a valid WAV
 // of the frames appended up to the last rewrite.
 //
@@ -9,6 +10,11 @@
 #include <string>
 
 namespace sound {
+
+// The rate the headers written from now on give: the rate of the device that plays. Set by
+// an output when it opens (UI thread); read by the writer.
+void SetRecordingRate(std::uint32_t rate);
+std::uint32_t RecordingRate();
 
 class RecordingFile {
   public:

@@ -1,12 +1,19 @@
 // The SDL2 output: the real one (PipeWire, PulseAudio, ALSA, JACK; SDL's dummy and disk
-// drivers too). SDL's audio thread calls back for each device buffer of about 23 ms.
+// drivers too). SDL's audio thread calls back for each device buffer (256 frames, 5.8 ms,
+// unless --buffer chose another size), at real-time priority where the system grants it.
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
+#include "platform/sound/OutputChoice.h"
+#include "platform/sound/RecordingFile.h"
 #include "platform/sound/SetRecorder.h"
 #include "platform/sys/DebugOutput.h"
 
@@ -22,6 +29,10 @@ class SdlAudio {
         // The program's own handlers close it on SIGINT and SIGTERM; SDL's would turn them
         // into an event nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL's audio thread asks for real-time scheduling (FIFO), itself or through rtkit
+        // over D-Bus where the desktop grants it that way, rather than a nicer nice value.
+        SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
+        SDL_SetHint(SDL_HINT_THREAD_PRIORITY_POLICY, "fifo");
         ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     ~SdlAudio() {
@@ -39,10 +50,20 @@ class SdlAudio {
     bool ok_ = false;
 };
 
-// 1024 frames at 44100 Hz: 23.2 ms per device buffer. Half as many wake-ups of the audio
-// thread as 512 frames, for 11.6 ms more between the hand and the sound. A power of two: SDL
-// 2.26 hands the callback more bytes than its buffer holds for some other sizes.
-constexpr Uint16 DeviceBufferFrames = 1024;
+// Whether the audio thread got real-time scheduling: Unknown until its first call.
+enum class Priority { Unknown, RealTime, Refused };
+
+// SDL's audio thread, once: real-time already (SDL asked for it), else asks itself.
+Priority TakeRealTime() {
+    int policy = 0;
+    sched_param param{};
+    if (pthread_getschedparam(pthread_self(), &policy, &param) == 0 &&
+        (policy == SCHED_FIFO || policy == SCHED_RR))
+        return Priority::RealTime;
+    param.sched_priority = std::max(sched_get_priority_min(SCHED_FIFO), 10);
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0 ? Priority::RealTime
+                                                                          : Priority::Refused;
+}
 
 class SdlOutput : public Output {
   public:
@@ -58,7 +79,7 @@ class SdlOutput : public Output {
         want.freq = static_cast<int>(DeviceRate);
         want.format = AUDIO_S16SYS;
         want.channels = static_cast<Uint8>(DeviceChannels);
-        want.samples = DeviceBufferFrames;
+        want.samples = static_cast<Uint16>(ChosenBufferFrames());
         want.callback = &SdlOutput::callback;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -69,6 +90,12 @@ class SdlOutput : public Output {
     }
 
     bool lost() const override {
+        if (!priorityTold_ && priority_.load(std::memory_order_acquire) == Priority::Refused) {
+            priorityTold_ = true;
+            sys::OutputProblemText(
+                "sound: the audio thread could not get real-time priority; it may drop out "
+                "when the machine is busy\n");
+        }
         return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
     }
 
@@ -76,6 +103,8 @@ class SdlOutput : public Output {
     // SDL's audio thread.
     static void callback(void* self, Uint8* stream, int len) {
         auto* output = static_cast<SdlOutput*>(self);
+        if (output->priority_.load(std::memory_order_relaxed) == Priority::Unknown)
+            output->priority_.store(TakeRealTime(), std::memory_order_release);
         const std::size_t frames = static_cast<std::size_t>(len) / (2 * DeviceChannels);
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
         output->mixer_->render(samples, frames);
@@ -85,6 +114,8 @@ class SdlOutput : public Output {
     std::unique_ptr<SdlAudio> audio_;
     std::shared_ptr<Mixer> mixer_;
     SDL_AudioDeviceID device_ = 0;
+    std::atomic<Priority> priority_{Priority::Unknown};
+    mutable bool priorityTold_ = false;  // UI thread
 };
 
 Result ListSdl(EnumerateCallback callback, void* context) {
@@ -131,6 +162,8 @@ Result OpenSdl(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_ptr<O
             return DSERR_NODRIVER;
         }
     }
+    mixer->setRate(DeviceRate);
+    SetRecordingRate(DeviceRate);
     auto output = std::make_unique<SdlOutput>(std::move(audio), std::move(mixer));
     if (!output->open(guid != nullptr ? name.c_str() : nullptr)) {
         sys::OutputProblemText("sound: SDL cannot open the device: ");
