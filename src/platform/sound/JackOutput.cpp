@@ -118,8 +118,7 @@ class JackOutput : public Output {
         std::size_t done = 0;
         while (done < frames) {
             const std::size_t n = std::min<std::size_t>(frames - done, PieceFrames);
-            output->mixer_->render(block, n);
-            RecordPlayed(block, n);
+            PlayBlock(*output->mixer_, block, n);
             for (std::size_t i = 0; i < n; ++i) {
                 left[done + i] = static_cast<float>(block[2 * i]) * (1.0f / 32768.0f);
                 right[done + i] = static_cast<float>(block[2 * i + 1]) * (1.0f / 32768.0f);

@@ -9,7 +9,6 @@
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
-#include "platform/sound/SetRecorder.h"
 
 namespace sound {
 
@@ -50,8 +49,7 @@ class NullOutput : public Output {
             const std::size_t frames =
                 static_cast<std::size_t>(std::min<std::uint64_t>(due - done, rate_ / 10));
             block.resize(frames * DeviceChannels);
-            mixer_->render(block.data(), frames);
-            RecordPlayed(block.data(), frames);
+            PlayBlock(*mixer_, block.data(), frames);
             done = due;
         }
     }
