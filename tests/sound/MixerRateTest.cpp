@@ -80,4 +80,27 @@ TEST(MixerRate, ARateSetAfterTheBuffersWereMadeTakesTheirSpeedAlong) {
     EXPECT_NEAR(Pitch(out, 48000), 440.0, 0.05);
 }
 
+TEST(MixerRate, ANewFrequencyIsReachedInTenMillisecondsAtAnyRate) {
+    for (std::uint32_t rate : {44100u, 48000u, 96000u}) {
+        SCOPED_TRACE(rate);
+        sound::Mixer mixer;
+        mixer.setRate(rate);
+        const std::vector<std::int16_t> ring = Sine(44100);
+        auto* voice = mixer.addVoice(1, 44100, 44100);
+        mixer.write(voice, 0, ring.data(), 44100);
+        mixer.play(voice, true);
+        std::vector<std::int16_t> out(2 * rate);
+        mixer.render(out.data(), rate / 10);
+        mixer.setFrequency(voice, 88200);  // twice as fast
+        const std::uint32_t glide = rate / 100;
+        const std::uint64_t before = mixer.consumed(voice);
+        mixer.render(out.data(), glide);
+        const std::uint64_t during = mixer.consumed(voice) - before;
+        // A straight ramp from one to two frames per 44.1 kHz frame: 1.5 on average.
+        EXPECT_NEAR(static_cast<double>(during), glide * 1.5 * 44100 / rate, 2.0);
+        mixer.render(out.data(), rate / 10);
+        EXPECT_NEAR(static_cast<double>(mixer.consumed(voice) - before - during), 8820.0, 1.0);
+    }
+}
+
 }  // namespace
