@@ -37,8 +37,8 @@ constexpr int ExitUsage = 2;
 struct CommandLineOptions {
     bool help = false;
     bool version = false;
-    ScriptSessionOptions script;     // scriptPath empty: the window
-    std::string recordPath;          // --record; empty: no recording
+    ScriptSessionOptions script;  // scriptPath empty: the window
+    std::string recordPath;       // --record; empty: no recording
     ControllerOptions controller;
     ChoiceTexts choices;             // --device, --decoder, --channels, --buffer, --jack-connect
     std::vector<std::string> files;  // the arguments that are not options, in order
@@ -66,7 +66,8 @@ const OptionRow OptionRows[] = {
     {"--record", nullptr, "OUT.wav",
      "record everything the deck plays, from start to close (a new file)",
      [](CommandLineOptions& o, const char* v) { o.recordPath = v; }},
-    {"--controller", nullptr, "MAPFILE", "play the deck with a MIDI DJ controller mapped by MAPFILE",
+    {"--controller", nullptr, "MAPFILE",
+     "play the deck with a MIDI DJ controller mapped by MAPFILE",
      [](CommandLineOptions& o, const char* v) { o.controller.mapPath = v; }},
     {"--learn-controller", nullptr, "MAPFILE",
      "write a mapping for the controller at hand, by a dialogue on the terminal",
@@ -176,8 +177,9 @@ bool ReadCommandLine(int argc, char** argv, CommandLineOptions& options) {
         return UsageError("--render and --log go with --script");
     }
     if (!script.scriptPath.empty() && options.choices.any()) {
-        return UsageError("a scripted session plays on its own output: no --device, --decoder, "
-                          "--channels, --buffer or --jack-connect");
+        return UsageError(
+            "a scripted session plays on its own output: no --device, --decoder, "
+            "--channels, --buffer or --jack-connect");
     }
     if (!script.scriptPath.empty() && !options.files.empty()) {
         return UsageError("a scripted session takes no track: drop it in the script");
@@ -251,7 +253,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     dialog.create();  // the start-up sequence runs here
     const StartChoices started = WindowChoices(dialog);
     if (options.choices.any()) RememberChoices(started, options.choices.buffer);
-    frontEnd.run();   // until quit; the code it carries is not used
+    frontEnd.run();  // until quit; the code it carries is not used
     runningDialog = nullptr;
     // What the user chose in the window is kept too; an untouched window writes nothing.
     if (const StartChoices closing = WindowChoices(dialog); !(closing == started))

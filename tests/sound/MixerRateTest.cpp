@@ -40,12 +40,12 @@ TEST(MixerRate, EachBufferPlaysAtItsOwnFrequencyAtAnyDeviceRate) {
         std::uint32_t deviceRate, bufferHz;
         bool bitExact;  // the buffer's rate is the device's
     } cases[] = {
-        {44100, 44100, true},  {48000, 44100, false}, {96000, 44100, false},
-        {48000, 48000, true},  {96000, 48000, false}, {44100, 48000, false},
-        {96000, 96000, true},
+        {44100, 44100, true},  {48000, 44100, false}, {96000, 44100, false}, {48000, 48000, true},
+        {96000, 48000, false}, {44100, 48000, false}, {96000, 96000, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bufferHz << " Hz on a " << c.deviceRate << " Hz device");
+        SCOPED_TRACE(testing::Message()
+                     << c.bufferHz << " Hz on a " << c.deviceRate << " Hz device");
         sound::Mixer mixer;
         mixer.setRate(c.deviceRate);
         EXPECT_EQ(mixer.rate(), c.deviceRate);

@@ -262,7 +262,7 @@ void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* s
 }
 
 void Mixer::writeChunk(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
-                  std::uint32_t count) {
+                       std::uint32_t count) {
     std::lock_guard<PiMutex> lock(m_);
     float* ring = voice->frame(0);
     const std::uint32_t channels = voice->channels;

@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/sound/PiMutex.h"
-#include <vector>
 
 namespace sound {
 
