@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,9 +102,9 @@ class JackOutput : public Output {
         for (int i = 0; i < 2; ++i) {
             const int r = jack_connect(client_, jack_port_name(ours[i]), targets[i].c_str());
             if (r != 0 && r != EEXIST) {
-                const std::string line =
-                    "sound: cannot connect JACK port " + std::string(jack_port_name(ours[i])) +
-                    " to " + targets[i] + "\n";
+                const std::string line = "sound: cannot connect JACK port " +
+                                         std::string(jack_port_name(ours[i])) + " to " +
+                                         targets[i] + "\n";
                 sys::OutputProblemText(line.c_str());
             }
         }

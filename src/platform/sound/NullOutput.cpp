@@ -41,8 +41,7 @@ class NullOutput : public Output {
             if (quit_) break;
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-            const std::uint64_t due =
-                static_cast<std::uint64_t>(elapsed.count()) * rate_ / 1000000;
+            const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * rate_ / 1000000;
             if (due <= done) continue;
             // After a long stall (the process stopped) play at most a tenth of a second: the
             // missed time is skipped, not rendered in one block under the mixer's lock.
