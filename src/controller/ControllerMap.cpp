@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
-#include "base/SmallFile.h"
+#include "platform/sys/FileHandle.h"
+#include "platform/sys/RegularFile.h"
 
 namespace {
 
@@ -271,10 +273,30 @@ ControllerMapResult ParseControllerMap(const std::string& text) {
 
 ControllerMapResult ReadControllerMap(const std::string& path) {
     ControllerMapResult result;
+    // Only a regular file, opened without waiting: a FIFO or a device never holds the program.
+    const sys::FileHandle file(sys::OpenRegularFile(path));
+    if (!file) {
+        result.error = errno == EISDIR ? "a folder, not a mapping file"
+                       : errno == EINVAL
+                           ? "not a regular file (a FIFO or a device is never read as a mapping file)"
+                           : std::string("cannot read the mapping file: ") + std::strerror(errno);
+        return result;
+    }
+    // Never much past the limit, even from a file that keeps growing.
     std::string text;
-    const std::string why = ReadSmallFile(path, MaxControllerMapBytes, "mapping file", text);
-    if (!why.empty()) {
-        result.error = why;
+    char buffer[64 * 1024];
+    std::size_t n = 0;
+    while (text.size() <= MaxControllerMapBytes &&
+           (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, n);
+    }
+    if (text.size() > MaxControllerMapBytes) {
+        result.error = "longer than " + std::to_string(MaxControllerMapBytes >> 20) +
+                       " MiB, too long for a mapping file";
+        return result;
+    }
+    if (std::ferror(file.get())) {
+        result.error = std::string("cannot read the mapping file: ") + std::strerror(errno);
         return result;
     }
     return ParseControllerMap(text);
