@@ -10,7 +10,7 @@ packages=(
   libmpg123-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libsamplerate0-dev
-  librtmidi-dev jackd2
+  librtmidi-dev libjack-jackd2-dev libasound2-dev jackd2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   lame sox ffmpeg
