@@ -3,8 +3,8 @@
 # leaves no file behind: no --record file (which would refuse the corrected command: "exists;
 # --record never overwrites"), no --render, no --log. Checked: the script, the mapping, and the
 # script's `select` lines against the lists, wherever they stand in the script. Then the
-# corrected command runs and records. A window that cannot open (no display) removes the
-# recording it made, having played nothing.
+# corrected command runs and records. The window checks its mapping before it records, and one
+# that cannot open (no display) removes the recording it made, having played nothing.
 set -uo pipefail
 bin=${REZO77_BINARY:?}
 src=${REZO77_SOURCE_DIR:?}
@@ -54,6 +54,12 @@ done
   fail "the corrected command failed"
 frames=$(python3 "$src/tests/kit/wav_check.py" valid "$work/rec.wav") || fail "no valid recording"
 [ "$frames" -ge 44100 ] || fail "the recording holds $frames frames"
+
+# The window's command: a bad mapping is a usage error before its recording is made.
+env -i TEMP="$TEMP" "$bin" --record "$work/window.wav" --controller "$work/doubled.map" "$track" 2>"$work/err"
+code=$?
+[ "$code" -eq 2 ] || fail "the window with a bad mapping: exit $code, expected 2"
+[ ! -e "$work/window.wav" ] || fail "the window's bad mapping left its recording"
 
 # No display: the window never opens, plays nothing, and its recording goes.
 env -i TEMP="$TEMP" "$bin" --record "$work/window.wav" "$track" 2>"$work/err"
