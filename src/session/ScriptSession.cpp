@@ -334,9 +334,7 @@ int RunScriptSession(const ScriptSessionOptions& options) {
         return status;
     }
 
-    if (!options.renderPath.empty() && output.endRender() != 0) {
-        std::fprintf(stderr, "rezo77: cannot write %s\n", options.renderPath.c_str());
-        status = status == 0 ? 2 : status;
-    }
+    // A render that stopped short said why when it stopped.
+    if (!options.renderPath.empty() && output.endRender() != 0) status = status == 0 ? 2 : status;
     return status;
 }

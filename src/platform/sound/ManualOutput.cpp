@@ -97,9 +97,11 @@ bool ManualOutput::writeWav(const std::string& path) const {
 int ManualOutput::renderTo(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_);
     // The session's output file is replaced, as a render always was; the recorder's file
-    // writes the rest.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // writes the rest. O_NONBLOCK: a FIFO that nobody reads is refused (ENXIO), not waited on.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     auto file = std::make_unique<RecordingFile>();
     if (renderLimit_ != 0) file->setLimit(renderLimit_);
     if (const int code = file->adopt(fd); code != 0) return code;
@@ -113,8 +115,14 @@ int ManualOutput::renderTo(const std::string& path) {
 int ManualOutput::endRender() {
     std::lock_guard<std::mutex> lock(m_);
     if (!render_) return 0;
-    flushRender();
-    render_->close();
+    // A render that stopped said so then; one that stops now says so here.
+    if (render_->isOpen() && flushRender()) {
+        render_->close();
+        if (render_->error() != 0) {
+            std::fprintf(stderr, "rezo77: recording stopped: %s: %s\n", renderPath_.c_str(),
+                         std::strerror(render_->error()));
+        }
+    }
     const int error = render_->error();
     render_.reset();
     renderBlock_ = {};
