@@ -230,10 +230,8 @@ bool TakeRunChoices(const ChoiceTexts& given) {
     return TakeChoices(given, remembered);
 }
 
-int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
-    ControllerMap map;
+int RunWindow(int argc, char** argv, const CommandLineOptions& options, const ControllerMap& map) {
     const std::string& mapPath = options.controller.mapPath;
-    if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;
     commandLine = JoinFiles(options.files);
     if (!qtui::QtFrontEnd::DisplayAvailable()) {
         std::fprintf(stderr,
@@ -288,13 +286,19 @@ int main(int argc, char** argv) {
     }
     if (!options.controller.learnPath.empty()) return LearnController(options.controller.learnPath);
     SetRecording recording(options.recordPath);  // finishes its file last, after the device
-    if (const int code = recording.start(); code != 0) return code;
     if (!options.script.scriptPath.empty()) {
+        // The session checks all it can before it starts the recording.
         options.script.controllerPath = options.controller.mapPath;
+        options.script.beforeFirstAction = [&recording] { return recording.start(); };
         return RunScriptSession(options.script);
     }
     if (!TakeRunChoices(options.choices)) return ExitUsage;
-    const int code = RunWindow(argc, argv, options);
+    // A bad mapping is a usage error before the recording's file is made.
+    ControllerMap map;
+    const std::string& mapPath = options.controller.mapPath;
+    if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;
+    if (const int code = recording.start(); code != 0) return code;
+    const int code = RunWindow(argc, argv, options, map);
     deckPlayer.close();
     return code;
 }
