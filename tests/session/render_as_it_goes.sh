@@ -24,7 +24,11 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)
 PY
 ) || fail "the session failed: $peak"
 echo "peak memory: $peak MiB"
-[ "$peak" -lt 80 ] || fail "the render held the session in memory: $peak MiB at the peak"
+# A sanitizer's shadow memory and quarantine dwarf what the session holds: the bound is the
+# program's own, measured in a build without them.
+if [ "${REZO77_SANITIZED:-0}" != 1 ]; then
+  [ "$peak" -lt 80 ] || fail "the render held the session in memory: $peak MiB at the peak"
+fi
 frames=$(python3 "$src/tests/kit/wav_check.py" valid "$work/render.wav") || fail "no valid render"
 [ "$frames" -ge $((600 * 44100)) ] || fail "the render holds $frames frames, not ten minutes"
 echo ok
