@@ -1,6 +1,7 @@
 // The program's entry: the main dialog in the real window, or a scripted session of it.
 //   rezo77 [--record OUT.wav] [--controller MAPFILE] [--device TEXT] [--decoder TEXT]
-//          [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R] [--debug] [--] [FILE]
+//          [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R]
+//          [--timecode FORMAT [--timecode-input SOURCE]] [--debug] [--] [FILE]
 //   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
 //          [--controller MAPFILE]
 //   rezo77 --learn-controller MAPFILE
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "audio/DeckPlayer.h"
+#include "audio/SoundDevice.h"
+#include "audio/TimecodeFeed.h"
 #include "base/ProcessGlobals.h"
 #include "controller/ControllerLink.h"
 #include "controller/ControllerOptions.h"
@@ -19,8 +22,10 @@
 #include "deck/Deck.h"
 #include "main/ChoiceOptions.h"
 #include "main/SetRecording.h"
+#include "main/TimecodeOptions.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/qt/RememberedSettings.h"
+#include "platform/sound/Capture.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
@@ -43,6 +48,7 @@ struct CommandLineOptions {
     std::string recordPath;       // --record; empty: no recording
     ControllerOptions controller;
     ChoiceTexts choices;             // --device, --decoder, --channels, --buffer, --jack-connect
+    TimecodeTexts timecode;          // --timecode, --timecode-input
     std::vector<std::string> files;  // the arguments that are not options, in order
 };
 
@@ -88,6 +94,12 @@ const OptionRow OptionRows[] = {
     {"--jack-connect", nullptr, "none|L,R",
      "JACK: connect the two outputs to ports L and R, or to none",
      [](CommandLineOptions& o, const char* v) { o.choices.jackConnect = v; }},
+    {"--timecode", nullptr, "FORMAT",
+     "a timecode record rules the deck: serato_2a, serato_2b, serato_cd, traktor_a, traktor_b",
+     [](CommandLineOptions& o, const char* v) { o.timecode.format = v; }},
+    {"--timecode-input", nullptr, "SOURCE",
+     "the timecode's input: jack[:none|:L,R] (JACK output's default) or sdl[:NAME]",
+     [](CommandLineOptions& o, const char* v) { o.timecode.input = v; }},
     {"--help", "-h", nullptr, "show this help",
      [](CommandLineOptions& o, const char*) { o.help = true; }},
     {"--version", nullptr, nullptr, "show the version",
@@ -103,7 +115,8 @@ const OptionRow* FindOption(const std::string& arg) {
 
 const char* const UsageHead =
     "Usage: rezo77 [--record OUT.wav] [--controller MAPFILE] [--device TEXT] [--decoder TEXT]\n"
-    "              [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R] [--] [FILE.mp3]\n"
+    "              [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R]\n"
+    "              [--timecode FORMAT [--timecode-input SOURCE]] [--] [FILE.mp3]\n"
     "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]\n"
     "              [--controller MAPFILE]\n"
     "       rezo77 --learn-controller MAPFILE\n"
@@ -128,6 +141,7 @@ const char* const UsageTail =
     "  Ctrl+J, Ctrl+B, Ctrl+I, Ctrl+Q\n"
     "                         toggle Jog, Reverse Play, Invert Pitch Control, Quartz Lock\n"
     "  Ctrl+O                 open a track with the file chooser (as a drop on the window)\n"
+    "  Ctrl+T                 under --timecode: the next mode (absolute, relative, internal)\n"
     "\n"
     "Temporary files: the track decoded forwards and reversed, REZO77F<n>.TMP and\n"
     "REZO77R<n>.TMP, about 10 MB each per minute of track (a two-hour track needs 2.4 GB of\n"
@@ -182,6 +196,9 @@ bool ReadCommandLine(int argc, char** argv, CommandLineOptions& options) {
     if (script.scriptPath.empty() && (!script.renderPath.empty() || !script.logPath.empty())) {
         return UsageError("--render and --log go with --script");
     }
+    if (!script.scriptPath.empty() && !options.timecode.format.empty()) {
+        return UsageError("a scripted session plays on its own output: no --timecode");
+    }
     if (!script.scriptPath.empty() && options.choices.any()) {
         return UsageError("a scripted session plays on its own output: no --device, --decoder, "
                           "--channels, --buffer or --jack-connect");
@@ -229,7 +246,8 @@ bool TakeRunChoices(const ChoiceTexts& given) {
     return TakeChoices(given, remembered);
 }
 
-int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
+int RunWindow(int argc, char** argv, const CommandLineOptions& options,
+              TimecodeFeed* timecode) {
     ControllerMap map;
     const std::string& mapPath = options.controller.mapPath;
     if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;
@@ -241,6 +259,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     }
     qtui::QtFrontEnd frontEnd(argc, argv);
     Deck deck;  // outlives the dialog that plays it
+    deck.timecode.feed = timecode;
     ui::Dialog dialog(MainDialogTemplate());
     frontEnd.attach(dialog);
     std::unique_ptr<ControllerLink> controller;
@@ -293,7 +312,13 @@ int main(int argc, char** argv) {
         return RunScriptSession(options.script);
     }
     if (!TakeRunChoices(options.choices)) return ExitUsage;
-    const int code = RunWindow(argc, argv, options);
+    std::unique_ptr<TimecodeFeed> timecode;  // outlives the sound device that feeds it
+    if (!TakeTimecode(options.timecode, &timecode)) return ExitUsage;
+    const int code = RunWindow(argc, argv, options, timecode.get());
     deckPlayer.close();
+    if (timecode) {
+        CloseSoundDevice();  // its capture stops calling the feed before the feed goes
+        sound::ChooseCapture(nullptr, {});
+    }
     return code;
 }
