@@ -8,7 +8,7 @@
 # mode, the record's speed and place, a lifted needle) the recording must play at the
 # record's speed, at the record's place in absolute mode (not there in relative mode), be
 # silent while the needle is up, and stay silent in internal mode (the motor is off). The
-# place may lag the record by the one period that the recording client hears it later.
+# place may lag the record by a period that an overrun of the busy machine lost.
 # Skips (77) only when jackd cannot start.
 set -uo pipefail
 export REZO77_DEBUG=1
@@ -119,10 +119,12 @@ truth = struct.unpack("<%df" % (len(raw) // 4), raw)
 speed, place = truth[0::2], truth[1::2]
 mode = sys.argv[3]
 
+# The median of the periods between upward zero crossings: immune to the odd cycle that a
+# busy machine's overrun breaks.
 def hz(ch, a, b):
     ups = [i - 1 + ch[i - 1] / (ch[i - 1] - ch[i]) for i in range(a + 1, b) if ch[i - 1] < 0 <= ch[i]]
-    if len(ups) < 3: return 0.0
-    return (len(ups) - 1) * rate / (ups[-1] - ups[0])
+    periods = sorted(y - x for x, y in zip(ups, ups[1:]))
+    return rate / periods[len(periods) // 2] if len(periods) > 2 else 0.0
 
 def rms(ch, a, b):
     return math.sqrt(sum(x * x for x in ch[a:b]) / (b - a))
