@@ -46,7 +46,7 @@ if [ "$output" = timecode ]; then
   "$helpers/rezo77-timecode-press" serato_2a 44100 $((seconds + 8)) 1 1.0 "$work/record" ||
     { echo "playing_cpu: cannot press the record" >&2; exit 1; }
 fi
-"$bin" "${args[@]}" "$track" >"$work/app.log" 2>&1 &
+REZO77_DEBUG=1 "$bin" "${args[@]}" "$track" >"$work/app.log" 2>&1 &
 app_pid=$!
 wid=$(timeout 30 xdotool search --sync --name "REZO77 - demo" | head -1)
 [ -n "$wid" ] || { echo "playing_cpu: the window did not show the track" >&2; exit 1; }
@@ -89,6 +89,7 @@ import array, sys
 a = array.array('h'); data = open(sys.argv[1], 'rb').read(); a.frombytes(data[:len(data) // 2 * 2])
 sys.exit(0 if max((abs(x) for x in a), default=0) > 1000 else 1)
 PY
+[ "$output" = timecode ] && echo "# timecode: $(grep -c '^Timecode: the track goes' "$work/app.log") jumps to the record's place"
 awk -v figure="$figure" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \
   'BEGIN { printf "figure %s %.2f %%\n", figure, (c1 - c0) / hz / (t1 - t0) * 100 }'
 kill -TERM "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""

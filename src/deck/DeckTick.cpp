@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/DeckPlayer.h"
 #include "deck/Deck.h"
 #include "deck/HandControl.h"
 #include "deck/TargetRpm.h"
+#include "platform/sys/DebugOutput.h"
 
 namespace {
 
@@ -115,8 +117,13 @@ float RecordStep(Deck& deck, const DeckInput& in) {
     if (deck.timecode.mode == TimecodeMode::Absolute && record.hasPlace && length > 0.0 &&
         record.placeSeconds >= 0.0 && record.placeSeconds < length) {
         const double at = deckPlayer.position() * length;
-        if (std::fabs(record.placeSeconds - at) > PlaceGapSeconds)
+        if (std::fabs(record.placeSeconds - at) > PlaceGapSeconds) {
             deckPlayer.setPosition(static_cast<float>(record.placeSeconds / length));
+            char line[96];
+            std::snprintf(line, sizeof line, "Timecode: the track goes from %.3f s to %.3f s\n",
+                          at, record.placeSeconds);
+            sys::OutputDebugText(line);
+        }
     }
     return playerRpm;
 }
