@@ -142,14 +142,19 @@ void LoadAndLock(Deck& deck, ui::Dialog& dialog, const std::string& path) {
     if (sys::CloseRequested() && !TrackLoading() && !dialog.quitPosted()) ShutDown(dialog);
 }
 
-// What a drop does now: nothing while the record sounds, and a load refuses to start while
-// another runs.
+// The record turns under the needle: the motor is on, or a timecode record rules the platter.
+bool Turning(const Deck& deck) {
+    return deck.platter.motorOn || deck.timecode.rules();
+}
+
+// What a drop does now: nothing while the record sounds (under timecode: until the needle is
+// lifted and the deck falls silent), and a load refuses to start while another runs.
 bool DropWouldLoad(const Deck& deck) {
-    return !(deck.platter.motorOn && deckPlayer.isSounding()) && !TrackLoading();
+    return !(Turning(deck) && deckPlayer.isSounding()) && !TrackLoading();
 }
 
 void DropFiles(Deck& deck, ui::Dialog& dialog, const std::vector<std::string>& files) {
-    if (deck.platter.motorOn && deckPlayer.isSounding()) return;
+    if (Turning(deck) && deckPlayer.isSounding()) return;
     if (files.empty()) return;
     LoadAndLock(deck, dialog, files.front());
 }
@@ -182,11 +187,12 @@ bool MainDialogProc(Deck& deck, ui::Dialog& dialog, const ui::Message& message) 
                 RunDeckTick(dialog, deck);
                 if (deck.timecode.rules()) {
                     UpdateSpeedReadouts(dialog, deck.platter.platterRpm);
+                    UpdateTimeReadouts(dialog, NominalRpm);
                 } else {
                     UpdateSpeedReadouts(dialog);
+                    UpdateTimeReadouts(dialog);
                 }
                 ShowTimecodeStatus(dialog, deck);
-                UpdateTimeReadouts(dialog);
             }
             return true;
         case MessageKind::Command:

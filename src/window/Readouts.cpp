@@ -123,8 +123,12 @@ TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double
 }
 
 bool UpdateTimeReadouts(ui::Dialog& dialog) {
-    const TimeSeconds t = TimeReadoutSeconds(TargetRpm(ReadPitchControls(dialog)),
-                                             deckPlayer.lengthSeconds(), deckPlayer.position());
+    return UpdateTimeReadouts(dialog, TargetRpm(ReadPitchControls(dialog)));
+}
+
+bool UpdateTimeReadouts(ui::Dialog& dialog, long double targetRpm) {
+    const TimeSeconds t =
+        TimeReadoutSeconds(targetRpm, deckPlayer.lengthSeconds(), deckPlayer.position());
     static LastText<std::int32_t> elapsed, remaining, total;
     SetTextIfChanged(dialog, IDC_TIME_ELAPSED, elapsed.of(t.elapsed, FormatTime));
     SetTextIfChanged(dialog, IDC_TIME_REMAINING, remaining.of(t.remaining, RemainingText));

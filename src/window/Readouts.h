@@ -30,3 +30,6 @@ bool UpdateSpeedReadouts(ui::Dialog& dialog);
 bool UpdateSpeedReadouts(ui::Dialog& dialog, float recordRpm);
 // Elapsed, remaining and total time at the speed the sliders ask for. Returns true.
 bool UpdateTimeReadouts(ui::Dialog& dialog);
+// The same at `targetRpm`: under timecode the track's own time (45 rpm), which in absolute mode
+// is the needle's place on the record.
+bool UpdateTimeReadouts(ui::Dialog& dialog, long double targetRpm);
