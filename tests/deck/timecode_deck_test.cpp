@@ -16,6 +16,7 @@
 #include "controller/ControllerMap.h"
 #include "window/ControlIds.h"
 #include "window/DeckHotKeys.h"
+#include "window/MainDialog.h"
 #include "window/TimecodeStatus.h"
 
 namespace {
@@ -161,6 +162,28 @@ TEST(TimecodeDeck, InternalModeIsTheDecksOwnMotor) {
     EXPECT_TRUE(f.deck.platter.motorOn);
     EXPECT_FLOAT_EQ(f.deck.platter.platterRpm, 45.0f);
     EXPECT_NEAR(f.trackSeconds(), 10.0, 0.01);
+}
+
+TEST(TimecodeDeck, ADropWaitsUntilTheRecordFallsSilent) {
+    struct Case {
+        TimecodeMode mode;
+        RecordSignal record;
+        bool loads;
+    };
+    const Case cases[] = {
+        {TimecodeMode::Absolute, Locked(1.0, 12.0), false},
+        {TimecodeMode::Relative, Locked(1.0), false},
+        {TimecodeMode::Absolute, RecordSignal{}, true},  // the needle lifted: silent
+        {TimecodeMode::Internal, Locked(1.0), true},     // the motor is off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TimecodeModeName(c.mode));
+        TimecodeFixture f(c.mode);
+        f.tick(c.record);
+        ui::Message query;
+        query.kind = ui::MessageKind::DropQuery;
+        EXPECT_EQ(MainDialogProc(f.deck, f.dialog, query), c.loads);
+    }
 }
 
 TEST(TimecodeMode, CtrlTStepsThroughTheThreeModes) {
