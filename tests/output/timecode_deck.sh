@@ -83,10 +83,13 @@ for row in "${cases[@]}"; do
   rm -f "$work"/*.log "$work/out.wav"
   "$press" "$format" 44100 6 "$start" "$speed" "$@" "$work/record" ||
     fail "$name: cannot press the record"
+  # The first case takes the inputs' default: the first two physical capture ports (the dummy
+  # driver's silence, which JACK sums with the test's record); the others none.
+  input=(--timecode-input jack:none)
+  [ "$name" = forward ] && input=()
   XDG_CONFIG_HOME="$work/config" TEMP="$work/tmp" QT_QPA_PLATFORM=offscreen \
     SDL_AUDIODRIVER=dummy "$bin" --device jack --jack-connect none --timecode "$format" \
-    --timecode-input jack:none --controller "$work/mode.map" "$work/track.mp3" \
-    >"$work/app.log" 2>&1 &
+    "${input[@]}" --controller "$work/mode.map" "$work/track.mp3" >"$work/app.log" 2>&1 &
   app=$!
   pids+=($app)
   wait_for "$work/app.log" "Header found"
@@ -94,6 +97,12 @@ for row in "${cases[@]}"; do
   client=$(jack_lsp | sed -n 's/^\(rezo77[^:]*\):left$/\1/p' | head -1)
   [ -n "$client" ] || fail "$name: no ports of the program"
   jack_lsp | grep -q "^$client:timecode_left\$" || fail "$name: no timecode input ports"
+  capture=$(jack_lsp -c "$client:timecode_right" | grep -c '^   system:capture_2$')
+  if [ "$name" = forward ]; then
+    [ "$capture" = 1 ] || fail "$name: the inputs are not on the first physical capture ports"
+  else
+    [ "$capture" = 0 ] || fail "$name: connected despite jack:none"
+  fi
   presses=0
   [ "$mode" = relative ] && presses=1
   [ "$mode" = internal ] && presses=2
