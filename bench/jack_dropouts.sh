@@ -17,7 +17,8 @@ done
 . "$here/tests/kit/own-display"
 own_work
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; own_work_cleanup' EXIT
+# The program first, then the server and the load.
+trap 'own_work_cleanup; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done' EXIT
 
 # The real window, started with Space: no controller, whose MIDI clients would join the graph.
 own_display 320 1024x768x24 || { echo "jack_dropouts: no Xvfb display" >&2; exit 1; }

@@ -19,7 +19,8 @@ done
 . "$here/tests/kit/own-display"
 own_work
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; own_work_cleanup' EXIT
+# The program first, then the server and the load.
+trap 'own_work_cleanup; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done' EXIT
 
 mkdir -p "$work/tmp" "$work/config"
 export TEMP="$work/tmp" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen

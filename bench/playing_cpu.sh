@@ -34,7 +34,7 @@ if [ "$output" = jack ] || [ "$output" = timecode ]; then
   export JACK_DEFAULT_SERVER="rezo77-bench-$$"
   jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
   jackd_pid=$!
-  trap 'kill $jackd_pid 2>/dev/null; own_work_cleanup' EXIT
+  trap 'own_work_cleanup; kill $jackd_pid 2>/dev/null; wait $jackd_pid 2>/dev/null' EXIT
   for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
   jack_lsp >/dev/null 2>&1 || { echo "playing_cpu: jackd does not start" >&2; exit 1; }
   args=(--device JACK)

@@ -11,8 +11,8 @@ namespace {
 // A given text that names none of `names`: the message, with the names there are.
 bool NoMatch(const char* option, const char* what, const std::string& text,
              const std::vector<std::string>& names) {
-    std::fprintf(stderr, "rezo77: %s '%s' matches no %s; the %ss here are:\n", option,
-                 text.c_str(), what, what);
+    std::fprintf(stderr, "rezo77: %s '%s' matches no %s; the %ss here are:\n", option, text.c_str(),
+                 what, what);
     for (const std::string& name : names) std::fprintf(stderr, "  %s\n", name.c_str());
     std::fprintf(stderr, "Try 'rezo77 --help'.\n");
     return false;
@@ -20,8 +20,7 @@ bool NoMatch(const char* option, const char* what, const std::string& text,
 
 // Resolves one choice: the given text must match; a remembered one may not any more.
 bool Resolve(const char* option, const char* what, const std::string& given,
-             const std::string& remembered, std::vector<std::string> (*list)(),
-             std::string* out) {
+             const std::string& remembered, std::vector<std::string> (*list)(), std::string* out) {
     if (given.empty() && remembered.empty()) return true;
     const std::vector<std::string> names = list();
     if (!given.empty()) {
@@ -34,7 +33,8 @@ bool Resolve(const char* option, const char* what, const std::string& given,
 
 // Frames as a decimal number, or 0 when the text is not one.
 std::uint32_t ReadFrames(const std::string& text) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
 }
@@ -68,8 +68,8 @@ bool TakeChoices(const ChoiceTexts& given, const ChoiceTexts& remembered) {
                  &chosen.device) ||
         !Resolve("--decoder", "decoder", given.decoder, remembered.decoder, DecoderChoices,
                  &chosen.decoder) ||
-        !Resolve("--channels", "channel mode", given.channels, remembered.channels,
-                 ChannelChoices, &chosen.channels))
+        !Resolve("--channels", "channel mode", given.channels, remembered.channels, ChannelChoices,
+                 &chosen.channels))
         return false;
     startChoices = chosen;
     return true;

@@ -200,8 +200,9 @@ bool ReadCommandLine(int argc, char** argv, CommandLineOptions& options) {
         return UsageError("a scripted session plays on its own output: no --timecode");
     }
     if (!script.scriptPath.empty() && options.choices.any()) {
-        return UsageError("a scripted session plays on its own output: no --device, --decoder, "
-                          "--channels, --buffer or --jack-connect");
+        return UsageError(
+            "a scripted session plays on its own output: no --device, --decoder, "
+            "--channels, --buffer or --jack-connect");
     }
     if (!script.scriptPath.empty() && !options.files.empty()) {
         return UsageError("a scripted session takes no track: drop it in the script");
@@ -280,7 +281,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options,
     dialog.create();  // the start-up sequence runs here
     const StartChoices started = WindowChoices(dialog);
     if (options.choices.any()) RememberChoices(started, options.choices.buffer);
-    frontEnd.run();   // until quit; the code it carries is not used
+    frontEnd.run();  // until quit; the code it carries is not used
     runningDialog = nullptr;
     // What the user chose in the window is kept too; an untouched window writes nothing.
     if (const StartChoices closing = WindowChoices(dialog); !(closing == started))

@@ -33,15 +33,15 @@ std::uint8_t offMessage[3] = {0x80, 0x36, 0x00};
 enum class Phase { Settling, Sent, Released };
 struct State {
     Phase phase = Phase::Settling;
-    double c = 0;            // 2 cos(w) of the steady sine
-    double x1 = 0, x2 = 0;   // the two previous samples
-    double p1 = 0, p2 = 0;   // after the message: the steady sine's own continuation
-    long steady = 0;         // frames in a row that followed the recurrence
-    double peak = 0;         // the loudest of them (silence follows it too)
-    long extra = 0;          // frames more to wait this time: messages land at any phase
+    double c = 0;           // 2 cos(w) of the steady sine
+    double x1 = 0, x2 = 0;  // the two previous samples
+    double p1 = 0, p2 = 0;  // after the message: the steady sine's own continuation
+    long steady = 0;        // frames in a row that followed the recurrence
+    double peak = 0;        // the loudest of them (silence follows it too)
+    long extra = 0;         // frames more to wait this time: messages land at any phase
     std::uint32_t seed = 12345;
-    long sentFrame = 0;      // the frame the message went out at
-    long frame = 0;          // the next input frame
+    long sentFrame = 0;  // the frame the message went out at
+    long frame = 0;      // the next input frame
     int count = 0;
     std::atomic<int> done{0};
     std::vector<double> latencies;  // reserved: the process thread never allocates
@@ -114,7 +114,8 @@ bool ReadHex(const char* text, std::uint8_t* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 7) return Fail("usage: MIDI_PORT LEFT_PORT COUNT TONE_HZ [ON_HEX OFF_HEX]");
+    if (argc != 5 && argc != 7)
+        return Fail("usage: MIDI_PORT LEFT_PORT COUNT TONE_HZ [ON_HEX OFF_HEX]");
     state.count = std::atoi(argv[3]);
     const double tone = std::atof(argv[4]);
     if (argc == 7 && (!ReadHex(argv[5], onMessage) || !ReadHex(argv[6], offMessage)))

@@ -3,7 +3,8 @@
 # period: without real-time scheduling on a busy machine shorter ones overrun) at 44.1, 48 and 96 kHz: the program chooses "JACK (default server)" by --device,
 # plays a 440 Hz track (44.1 kHz) started through its MIDI port, and a JACK client of the
 # test's own records its two output ports: a 440 Hz tone at the server's rate, whatever the
-# rate. --record writes at the server's rate. Then the server goes away: the program says so
+# rate. Its ports go to the first two playback ports, to the ones --jack-connect names, or to
+# none. --record writes at the server's rate. Then the server goes away: the program says so
 # and plays on in silence (its recording keeps growing) until it is closed.
 # Skips (77) only when jackd cannot start.
 set -uo pipefail
@@ -18,9 +19,14 @@ command -v jackd >/dev/null || { echo "skip: jackd missing"; exit 77; }
 
 work=$(mktemp -d)
 pids=()
+servers=()
+# The clients first, then the servers: a server that ends with clients going away under it may
+# leave its name in JACK's registry of servers, which holds eight.
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  for p in "${servers[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${servers[@]}"; do wait "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,20 +47,23 @@ sox -R -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 30 sine 440 gain -6 &&
 printf 'start note 1 0x0b\nport only-through-the-virtual-port\n' >"$work/start.map"
 mkdir -p "$work/tmp" "$work/config"
 
-# rate: the server's; the recorded tone must be 440 Hz at it.
-for rate in 44100 48000 96000; do
+# rate: the server's; the recorded tone must be 440 Hz at it. connect: --jack-connect's value
+# ("-": not given); left, right: the ports the program's two outputs are connected to then.
+while IFS='|' read -r rate connect left right; do
   export JACK_DEFAULT_SERVER="rezo77-test-$$-$rate"
   rm -f "$work"/*.log "$work"/*.wav.rec "$work/set.wav" "$work/ports.wav"
   jackd --no-realtime -d dummy -r "$rate" -p 1024 >"$work/jackd.log" 2>&1 &
   server=$!
-  pids+=($server)
+  servers+=($server)
   for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
   if ! jack_lsp >/dev/null 2>&1; then
     echo "skip: jackd does not start here"; sed 's/^/  jackd: /' "$work/jackd.log"; exit 77
   fi
 
+  how=()
+  [ "$connect" != - ] && how=(--jack-connect "$connect")
   XDG_CONFIG_HOME="$work/config" TEMP="$work/tmp" QT_QPA_PLATFORM=offscreen \
-    SDL_AUDIODRIVER=dummy "$bin" --device jack --jack-connect none --record "$work/set.wav" \
+    SDL_AUDIODRIVER=dummy "$bin" --device jack "${how[@]}" --record "$work/set.wav" \
     --controller "$work/start.map" "$work/tone.mp3" >"$work/app.log" 2>&1 &
   app=$!
   pids+=($app)
@@ -62,8 +71,16 @@ for rate in 44100 48000 96000; do
   for _ in $(seq 100); do jack_lsp | grep -q '^rezo77[^:]*:right$' && break; sleep 0.1; done
   client=$(jack_lsp | sed -n 's/^\(rezo77[^:]*\):left$/\1/p' | head -1)
   [ -n "$client" ] || fail "at $rate Hz: no output ports of the program"
-  # --jack-connect none: nothing is connected to them but what the test connects.
-  jack_lsp -c "$client:left" | grep -q '^   ' && fail "at $rate Hz: connected despite none"
+  for side in left right; do
+    want=${!side}
+    # The ports exist before the program connects them: look again for a few seconds.
+    for _ in $(seq 50); do
+      got=$(jack_lsp -c "$client:$side" | sed -n 's/^   //p' | tr '\n' ' ' | sed 's/ $//')
+      [ "$got" = "$want" ] && break
+      sleep 0.1
+    done
+    [ "$got" = "$want" ] || fail "at $rate Hz, $connect: $side goes to '$got', not '$want'"
+  done
   printf '90 0b 7f\n80 0b 00\n' | "$send" REZO77:REZO77 >"$work/send.log" 2>&1 ||
     fail "at $rate Hz: Start was not sent"
   sleep 1.5  # the motor reaches its speed
@@ -105,5 +122,9 @@ rate, = struct.unpack("<I", open(sys.argv[1], "rb").read(44)[24:28])
 if rate != int(sys.argv[2]): sys.exit("the recording says %d Hz" % rate)
 PY
   echo "$rate Hz: ok"
-done
+done <<EOF2
+44100|none||
+48000|-|system:playback_1|system:playback_2
+96000|system:playback_2,system:playback_1|system:playback_2|system:playback_1
+EOF2
 echo "ok"

@@ -40,12 +40,12 @@ TEST(MixerRate, EachBufferPlaysAtItsOwnFrequencyAtAnyDeviceRate) {
         std::uint32_t deviceRate, bufferHz;
         bool bitExact;  // the buffer's rate is the device's
     } cases[] = {
-        {44100, 44100, true},  {48000, 44100, false}, {96000, 44100, false},
-        {48000, 48000, true},  {96000, 48000, false}, {44100, 48000, false},
-        {96000, 96000, true},
+        {44100, 44100, true},  {48000, 44100, false}, {96000, 44100, false}, {48000, 48000, true},
+        {96000, 48000, false}, {44100, 48000, false}, {96000, 96000, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bufferHz << " Hz on a " << c.deviceRate << " Hz device");
+        SCOPED_TRACE(testing::Message()
+                     << c.bufferHz << " Hz on a " << c.deviceRate << " Hz device");
         sound::Mixer mixer;
         mixer.setRate(c.deviceRate);
         EXPECT_EQ(mixer.rate(), c.deviceRate);
@@ -78,6 +78,29 @@ TEST(MixerRate, ARateSetAfterTheBuffersWereMadeTakesTheirSpeedAlong) {
     mixer.render(out.data(), 48000);
     EXPECT_EQ(mixer.consumed(voice), 44100u);
     EXPECT_NEAR(Pitch(out, 48000), 440.0, 0.05);
+}
+
+TEST(MixerRate, ANewFrequencyIsReachedInTenMillisecondsAtAnyRate) {
+    for (std::uint32_t rate : {44100u, 48000u, 96000u}) {
+        SCOPED_TRACE(rate);
+        sound::Mixer mixer;
+        mixer.setRate(rate);
+        const std::vector<std::int16_t> ring = Sine(44100);
+        auto* voice = mixer.addVoice(1, 44100, 44100);
+        mixer.write(voice, 0, ring.data(), 44100);
+        mixer.play(voice, true);
+        std::vector<std::int16_t> out(2 * rate);
+        mixer.render(out.data(), rate / 10);
+        mixer.setFrequency(voice, 88200);  // twice as fast
+        const std::uint32_t glide = rate / 100;
+        const std::uint64_t before = mixer.consumed(voice);
+        mixer.render(out.data(), glide);
+        const std::uint64_t during = mixer.consumed(voice) - before;
+        // A straight ramp from one to two frames per 44.1 kHz frame: 1.5 on average.
+        EXPECT_NEAR(static_cast<double>(during), glide * 1.5 * 44100 / rate, 2.0);
+        mixer.render(out.data(), rate / 10);
+        EXPECT_NEAR(static_cast<double>(mixer.consumed(voice) - before - during), 8820.0, 1.0);
+    }
 }
 
 }  // namespace

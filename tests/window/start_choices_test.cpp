@@ -8,6 +8,9 @@
 #include "window/StartChoices.h"
 #include "platform/sound/OutputChoice.h"
 
+// The tables below name only the texts a case gives; the rest are empty.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 using testing_rezo77::MainDialogFixture;
@@ -28,12 +31,12 @@ TEST(StartChoices, ATextNamesTheEntryItSpellsElseStartsElseHolds) {
         const char* text;
         const char* named;
     } cases[] = {
-        {"usb audio", "USB Audio"},                 // the whole name, case aside
-        {"JACK", "JACK (default server)"},          // the first that starts with it
+        {"usb audio", "USB Audio"},         // the whole name, case aside
+        {"JACK", "JACK (default server)"},  // the first that starts with it
         {"jackal", "Jackal speakers"},
-        {"server", "JACK (default server)"},        // the first that holds it
+        {"server", "JACK (default server)"},  // the first that holds it
         {"output", "Default output"},
-        {"HDMI", ""},                               // none
+        {"HDMI", ""},  // none
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(MatchChoice(names, c.text), c.named) << c.text;

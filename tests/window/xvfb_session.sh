@@ -44,11 +44,15 @@ import -window "$wid" "$work/shot.png" || fail "no screenshot"
 
 px() { convert "$work/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 # The platter picture sits at 21,21 (14 x 13 dialog units) and is 460 px square: the spindle
-# hole at its centre (beside the markers, which start there), the white label around it, the black run-out between label and grooves,
-# and the deck face (grey) beyond the record.
-centre=$(px 248 248); label=$(px 311 251); runout=$(px 251 160); face=$(px 500 12)
-echo "centre=$centre label=$label runout=$runout face=$face"
-case "$centre" in *"(0,0,0)"|black) ;; *) fail "spindle hole is $centre" ;; esac
+# hole at its centre, the white label around it, the black run-out between label and grooves,
+# and the deck face (grey) beyond the record. The markers start at the centre: the cue's points
+# down and to the right (the cue is at the start), the playing one turns with the record and may
+# cross one of two points opposite each other across the centre, never both.
+centre=$(px 249 252); centre2=$(px 252 249); label=$(px 311 251); runout=$(px 251 160)
+face=$(px 500 12)
+echo "centre=$centre/$centre2 label=$label runout=$runout face=$face"
+black() { case "$1" in *"(0,0,0)"|black) return 0 ;; *) return 1 ;; esac; }
+black "$centre" || black "$centre2" || fail "spindle hole is $centre and $centre2"
 case "$label" in *"(255,255,255)"|white) ;; *) fail "label is $label" ;; esac
 case "$runout" in *"(0,0,0)"|black) ;; *) fail "run-out is $runout" ;; esac
 case "$face" in *"(0,0,0)"|black|*"(255,255,255)"|white) fail "face is $face" ;; esac

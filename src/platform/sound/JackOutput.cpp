@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -119,9 +120,9 @@ class JackOutput : public Output {
         for (int i = 0; i < 2; ++i) {
             const int r = jack_connect(client_, jack_port_name(ours[i]), targets[i].c_str());
             if (r != 0 && r != EEXIST) {
-                const std::string line =
-                    "sound: cannot connect JACK port " + std::string(jack_port_name(ours[i])) +
-                    " to " + targets[i] + "\n";
+                const std::string line = "sound: cannot connect JACK port " +
+                                         std::string(jack_port_name(ours[i])) + " to " +
+                                         targets[i] + "\n";
                 sys::OutputProblemText(line.c_str());
             }
         }
@@ -183,8 +184,7 @@ class JackOutput : public Output {
                 }
                 output->mixer_->steer(output->sink_->captured(c, n));
             }
-            output->mixer_->render(block, n);
-            RecordPlayed(block, n);
+            PlayBlock(*output->mixer_, block, n);
             for (std::size_t i = 0; i < n; ++i) {
                 left[done + i] = static_cast<float>(block[2 * i]) * (1.0f / 32768.0f);
                 right[done + i] = static_cast<float>(block[2 * i + 1]) * (1.0f / 32768.0f);

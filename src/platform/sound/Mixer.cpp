@@ -262,7 +262,7 @@ void Mixer::write(Voice* voice, std::uint32_t firstSample, const std::int16_t* s
 }
 
 void Mixer::writeChunk(Voice* voice, std::uint32_t firstSample, const std::int16_t* samples,
-                  std::uint32_t count) {
+                       std::uint32_t count) {
     std::lock_guard<PiMutex> lock(m_);
     float* ring = voice->frame(0);
     const std::uint32_t channels = voice->channels;
@@ -316,6 +316,7 @@ void Mixer::setRate(std::uint32_t rate) {
     std::lock_guard<PiMutex> lock(m_);
     if (rate == 0 || rate == rate_) return;
     rate_ = rate;
+    glideFrames_ = static_cast<std::uint32_t>(std::uint64_t{GlideFrames} * rate / DeviceRate);
     for (auto& voice : voices_) {
         voice->step = voice->target = stepOf(voice->hz);
         voice->glideLeft = 0;
@@ -361,7 +362,7 @@ void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
     voice->hz = hz;
     voice->target = stepOf(hz);
     if (voice->playing) {
-        voice->glideLeft = GlideFrames;
+        voice->glideLeft = glideFrames_;
     } else {
         voice->step = voice->target;
         voice->glideLeft = 0;
@@ -535,7 +536,7 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
         // direct path takes over from there.
         std::int64_t nudge = 0;
         if (v->step == UnitStep && v->target == UnitStep && v->frac != 0) {
-            if (v->alignLeft == 0) v->alignLeft = GlideFrames;
+            if (v->alignLeft == 0) v->alignLeft = glideFrames_;
             const std::int64_t gap = v->frac >= (1u << 31)
                                          ? static_cast<std::int64_t>(UnitStep - v->frac)
                                          : -static_cast<std::int64_t>(v->frac);

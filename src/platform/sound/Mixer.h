@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/sound/PiMutex.h"
-#include <vector>
 
 namespace sound {
 
@@ -33,7 +33,8 @@ constexpr std::uint32_t DeviceRate = 44100;
 constexpr std::uint32_t DeviceChannels = 2;
 // Length of the declick ramps (start, stop, cursor jump): about 2.9 ms.
 constexpr std::uint32_t DeclickFrames = 128;
-// Time a new frequency takes to be reached (10 ms), so the ratio never steps.
+// Time a new frequency takes to be reached (10 ms at DeviceRate; the same time at another
+// rate), so the ratio never steps.
 constexpr std::uint32_t GlideFrames = 441;
 
 class Mixer {
@@ -106,6 +107,7 @@ class Mixer {
     mutable PiMutex m_;
     double steer_ = -1.0;  // negative: no steering
     std::uint32_t rate_ = DeviceRate;
+    std::uint32_t glideFrames_ = GlideFrames;  // 10 ms at rate_
     std::vector<std::unique_ptr<Voice>> voices_;
     std::unique_ptr<Tail[]> tails_;
     std::array<float, BlockFrames * DeviceChannels> acc_{};

@@ -9,7 +9,6 @@
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
-#include "platform/sound/SetRecorder.h"
 
 namespace sound {
 
@@ -42,16 +41,14 @@ class NullOutput : public Output {
             if (quit_) break;
             const auto elapsed =
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-            const std::uint64_t due =
-                static_cast<std::uint64_t>(elapsed.count()) * rate_ / 1000000;
+            const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * rate_ / 1000000;
             if (due <= done) continue;
             // After a long stall (the process stopped) play at most a tenth of a second: the
             // missed time is skipped, not rendered in one block under the mixer's lock.
             const std::size_t frames =
                 static_cast<std::size_t>(std::min<std::uint64_t>(due - done, rate_ / 10));
             block.resize(frames * DeviceChannels);
-            mixer_->render(block.data(), frames);
-            RecordPlayed(block.data(), frames);
+            PlayBlock(*mixer_, block.data(), frames);
             done = due;
         }
     }

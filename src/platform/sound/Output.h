@@ -14,6 +14,8 @@
 // listed while a server is reachable), then manual (only when UseManualOutput() selected it),
 // then null (only when asked for: in place of an output whose device went away, so the
 // buffers go on moving in silence).
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,10 @@ class Output {
     // True once the device has gone away (unplugged, server gone). UI thread; polled.
     virtual bool lost() const { return false; }
 };
+
+// What an output does with each block it plays, on its audio thread: the mixer renders it into
+// `out` and the set's recorder hears it. Never waits on anything but the mixer's lock.
+void PlayBlock(Mixer& mixer, std::int16_t* out, std::size_t frames);
 
 struct OutputDriver {
     const char* name;

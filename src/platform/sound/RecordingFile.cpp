@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/sound/WavHeader.h"
+
 namespace sound {
 
 namespace {
@@ -16,37 +18,14 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "samples are written as the host holds them");
 
-constexpr std::size_t HeaderBytes = 44;
 constexpr std::uint16_t Channels = 2;
 
 // The rate of the device that plays (any thread reads it; the output that opens sets it).
 std::atomic<std::uint32_t> gRate{44100};
 
-void Put16(unsigned char* at, std::uint32_t v) {
-    at[0] = static_cast<unsigned char>(v);
-    at[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void Put32(unsigned char* at, std::uint32_t v) {
-    Put16(at, v & 0xFFFF);
-    Put16(at + 2, v >> 16);
-}
-
-// The 44-byte header of a PCM WAV with `dataBytes` bytes of sound.
+// The 44-byte header of the recording with `dataBytes` bytes of sound, at the playing rate.
 void MakeHeader(unsigned char* h, std::uint32_t dataBytes) {
-    const std::uint32_t Rate = gRate.load(std::memory_order_relaxed);
-    std::memcpy(h, "RIFF", 4);
-    Put32(h + 4, 36 + dataBytes);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    Put32(h + 16, 16);
-    Put16(h + 20, 1);  // PCM
-    Put16(h + 22, Channels);
-    Put32(h + 24, Rate);
-    Put32(h + 28, Rate * Channels * 2);
-    Put16(h + 32, Channels * 2);
-    Put16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
-    Put32(h + 40, dataBytes);
+    MakeWavHeader(h, Channels, gRate.load(std::memory_order_relaxed), dataBytes);
 }
 
 // Writes all of [data, data + bytes) at the end of the file; the bytes that did get written
@@ -96,7 +75,7 @@ int RecordingFile::adopt(int fd) {
     fd_ = fd;
     error_ = 0;
     dataBytes_ = 0;
-    unsigned char header[HeaderBytes];
+    unsigned char header[WavHeaderBytes];
     MakeHeader(header, 0);
     std::uint64_t written = 0;
     const int code = WriteAll(fd_, header, sizeof header, &written);
@@ -117,7 +96,7 @@ bool RecordingFile::append(const std::int16_t* samples, std::size_t frames) {
 
 bool RecordingFile::refreshHeader() {
     if (fd_ < 0) return false;
-    unsigned char header[HeaderBytes];
+    unsigned char header[WavHeaderBytes];
     MakeHeader(header, static_cast<std::uint32_t>(frames() * 4));
     // One write of the whole header: a kill never leaves half of the new sizes on disk.
     const ssize_t n = ::pwrite(fd_, header, sizeof header, 0);

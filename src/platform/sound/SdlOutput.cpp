@@ -107,8 +107,7 @@ class SdlOutput : public Output {
             output->priority_.store(TakeRealTime(), std::memory_order_release);
         const std::size_t frames = static_cast<std::size_t>(len) / (2 * DeviceChannels);
         auto* samples = reinterpret_cast<std::int16_t*>(stream);
-        output->mixer_->render(samples, frames);
-        RecordPlayed(samples, frames);
+        PlayBlock(*output->mixer_, samples, frames);
     }
 
     std::unique_ptr<SdlAudio> audio_;
