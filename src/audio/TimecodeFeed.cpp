@@ -15,7 +15,8 @@ void TimecodeFeed::prepare(std::uint32_t rate) {
 
 double TimecodeFeed::captured(const float* samples, std::size_t frames) {
     timecode::TimecodeDecoder* decoder = decoder_.load(std::memory_order_acquire);
-    if (decoder == nullptr || frames == 0) return steering_.load(std::memory_order_relaxed) ? 0.0 : -1.0;
+    if (decoder == nullptr || frames == 0)
+        return steering_.load(std::memory_order_relaxed) ? 0.0 : -1.0;
     const timecode::TimecodeReading& r = decoder->process(samples, frames);
 
     const std::uint32_t s = sequence_.load(std::memory_order_relaxed);

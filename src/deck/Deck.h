@@ -23,5 +23,5 @@ struct Deck {
     bool needleLifted = false;  // the needle is off the record: the next press sets it down
     DeckGeometry deckGeometry;  // the record's radii; all 0 before the first record
     std::shared_ptr<gfx::Bitmap> recordBitmap;  // the loaded track's record; none before
-    DeckTimecode timecode;  // off unless the entry gave it a timecode feed
+    DeckTimecode timecode;                      // off unless the entry gave it a timecode feed
 };

@@ -120,8 +120,8 @@ float RecordStep(Deck& deck, const DeckInput& in) {
         if (std::fabs(record.placeSeconds - at) > PlaceGapSeconds) {
             deckPlayer.setPosition(static_cast<float>(record.placeSeconds / length));
             char line[96];
-            std::snprintf(line, sizeof line, "Timecode: the track goes from %.3f s to %.3f s\n",
-                          at, record.placeSeconds);
+            std::snprintf(line, sizeof line, "Timecode: the track goes from %.3f s to %.3f s\n", at,
+                          record.placeSeconds);
             sys::OutputDebugText(line);
         }
     }

@@ -247,8 +247,7 @@ bool TakeRunChoices(const ChoiceTexts& given) {
     return TakeChoices(given, remembered);
 }
 
-int RunWindow(int argc, char** argv, const CommandLineOptions& options,
-              TimecodeFeed* timecode) {
+int RunWindow(int argc, char** argv, const CommandLineOptions& options, TimecodeFeed* timecode) {
     ControllerMap map;
     const std::string& mapPath = options.controller.mapPath;
     if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;

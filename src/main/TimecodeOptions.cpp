@@ -31,8 +31,10 @@ bool TakeTimecode(const TimecodeTexts& texts, std::unique_ptr<TimecodeFeed>* fee
     }
     sound::CaptureSource source;
     if (!texts.input.empty() && !sound::ReadCaptureSource(texts.input, &source)) {
-        return Usage("--timecode-input takes jack, jack:none, jack:LEFT,RIGHT, sdl or sdl:NAME, "
-                     "not '" + texts.input + "'");
+        return Usage(
+            "--timecode-input takes jack, jack:none, jack:LEFT,RIGHT, sdl or sdl:NAME, "
+            "not '" +
+            texts.input + "'");
     }
     *feed = std::make_unique<TimecodeFeed>(*format);
     sound::ChooseCapture(feed->get(), source);

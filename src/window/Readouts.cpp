@@ -88,8 +88,9 @@ bool UpdateSpeedReadouts(ui::Dialog& dialog, float recordRpm) {
     const float percent = (recordRpm / 45.0f - 1.0f) * 100.0f;
     SetTextIfChanged(dialog, IDC_RPM, Printf("%.2f rpm ", recordRpm));
     SetTextIfChanged(dialog, IDC_PITCH_TEXT, Printf("%.2f%% ", percent));
-    SetTextIfChanged(dialog, IDC_FINE_PITCH_TEXT,
-                     Printf("%.2f%% ", SignedSlider(dialog, IDC_FINE_PITCH) * SliderPercentPerStep));
+    SetTextIfChanged(
+        dialog, IDC_FINE_PITCH_TEXT,
+        Printf("%.2f%% ", SignedSlider(dialog, IDC_FINE_PITCH) * SliderPercentPerStep));
     return true;
 }
 

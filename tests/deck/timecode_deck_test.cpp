@@ -9,11 +9,11 @@
 
 #include "audio/DeckPlayer.h"
 #include "audio/TimecodeFeed.h"
+#include "controller/ControllerMap.h"
 #include "deck/DeckTick.h"
 #include "deck/TimecodeMode.h"
 #include "kit/MainDialogFixture.h"
 #include "timecode/TimecodeFormat.h"
-#include "controller/ControllerMap.h"
 #include "window/ControlIds.h"
 #include "window/DeckHotKeys.h"
 #include "window/MainDialog.h"
@@ -69,9 +69,9 @@ TEST(TimecodeDeck, TheRecordsSpeedAndPlaceRuleThePlayerByMode) {
         const char* name;
         TimecodeMode mode;
         RecordSignal record;
-        float platterRpm;       // the readouts' real speed
-        std::int32_t rateHz;    // the player's nominal rate in the record's direction
-        double trackSeconds;    // where the player is after the tick
+        float platterRpm;     // the readouts' real speed
+        std::int32_t rateHz;  // the player's nominal rate in the record's direction
+        double trackSeconds;  // where the player is after the tick
     };
     const RecordSignal unlocked;
     const Case cases[] = {
@@ -80,14 +80,12 @@ TEST(TimecodeDeck, TheRecordsSpeedAndPlaceRuleThePlayerByMode) {
         {"absolute: faster, near enough: no jump", TimecodeMode::Absolute, Locked(1.08, 10.02),
          48.6f, 44100, 10.0},
         {"absolute: backwards", TimecodeMode::Absolute, Locked(-1.0, 5.0), -45.0f, -44100, 5.0},
-        {"absolute: no place read: as relative", TimecodeMode::Absolute, Locked(0.9), 40.5f,
-         44100, 10.0},
-        {"absolute: past the track's end: as relative", TimecodeMode::Absolute,
-         Locked(1.0, 25.0), 45.0f, 44100, 10.0},
-        {"relative: only the speed", TimecodeMode::Relative, Locked(1.0, 12.0), 45.0f, 44100,
+        {"absolute: no place read: as relative", TimecodeMode::Absolute, Locked(0.9), 40.5f, 44100,
          10.0},
-        {"relative: backwards", TimecodeMode::Relative, Locked(-0.5, 12.0), -22.5f, -44100,
-         10.0},
+        {"absolute: past the track's end: as relative", TimecodeMode::Absolute, Locked(1.0, 25.0),
+         45.0f, 44100, 10.0},
+        {"relative: only the speed", TimecodeMode::Relative, Locked(1.0, 12.0), 45.0f, 44100, 10.0},
+        {"relative: backwards", TimecodeMode::Relative, Locked(-0.5, 12.0), -22.5f, -44100, 10.0},
         {"absolute: no signal: silent", TimecodeMode::Absolute, unlocked, 0.0f, 0, 10.0},
         {"relative: no signal: silent", TimecodeMode::Relative, unlocked, 0.0f, 0, 10.0},
         {"internal: the motor (off)", TimecodeMode::Internal, Locked(1.0, 12.0), 0.0f, 0, 10.0},
@@ -205,8 +203,7 @@ TEST(TimecodeMode, CtrlTIsReservedOnlyUnderTimecodeAndStepsTheMode) {
         f.startActive();
         EXPECT_EQ(f.dialog.isHotKeyRegistered(HK_TIMECODE_MODE), timecode);
         HandleDeckHotKey(f.deck, f.dialog, HK_TIMECODE_MODE);
-        EXPECT_EQ(f.deck.timecode.mode,
-                  timecode ? TimecodeMode::Relative : TimecodeMode::Absolute);
+        EXPECT_EQ(f.deck.timecode.mode, timecode ? TimecodeMode::Relative : TimecodeMode::Absolute);
         f.deck.timecode.feed = nullptr;
     }
 }

@@ -32,8 +32,8 @@ std::atomic<bool> done{false};
 std::atomic<int> xruns{0};
 std::atomic<jack_nframes_t> playedFrom{0};  // the server's frame time of the signal's frame 0
 std::atomic<jack_nframes_t> heardFrom{0};   // ... of the recording's frame 0
-std::size_t played = 0;  // player's thread only
-std::size_t heard = 0;   // ear's thread only
+std::size_t played = 0;                     // player's thread only
+std::size_t heard = 0;                      // ear's thread only
 bool heardStarted = false;
 
 int Play(jack_nframes_t frames, void*) {
@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     if (in == nullptr) return Fail("cannot read the signal");
     float block[4096];
     std::size_t n = 0;
-    while ((n = std::fread(block, sizeof(float), 4096, in)) > 0) signal.insert(signal.end(), block, block + n);
+    while ((n = std::fread(block, sizeof(float), 4096, in)) > 0)
+        signal.insert(signal.end(), block, block + n);
     std::fclose(in);
     signal.resize(signal.size() / 2 * 2);
     jack_status_t status{};
@@ -138,8 +139,8 @@ int main(int argc, char** argv) {
     jack_client_close(ear);
     if (!done) return Fail("the signal did not play to its end");
     // Frame i of the signal played at server frame playedFrom + i; keep what was heard then.
-    const auto skip = static_cast<std::int64_t>(static_cast<std::int32_t>(
-        playedFrom.load() - heardFrom.load()));
+    const auto skip =
+        static_cast<std::int64_t>(static_cast<std::int32_t>(playedFrom.load() - heardFrom.load()));
     if (skip < 0 || static_cast<std::size_t>(skip) * 2 + signal.size() > recorded.size())
         return Fail("the recording does not cover the signal");
     recorded.erase(recorded.begin(), recorded.begin() + skip * 2);

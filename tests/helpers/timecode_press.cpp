@@ -22,8 +22,10 @@ int Fail(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7) return Fail("usage: FORMAT RATE SECONDS START SPEED [drop AT TO LIFT]... "
-                              "[change AT SPEED RAMP]... OUT");
+    if (argc < 7)
+        return Fail(
+            "usage: FORMAT RATE SECONDS START SPEED [drop AT TO LIFT]... "
+            "[change AT SPEED RAMP]... OUT");
     timecode_kit::SignalSpec spec;
     spec.format = timecode::FindTimecodeFormat(argv[1]);
     if (spec.format == nullptr) return Fail("no such format");

@@ -113,8 +113,9 @@ Result CreateDevice(const Guid* guid, Device* out) {
     const CaptureSource source = ChosenCaptureSource();
     const bool jack = driver == &JackOutputDriver;
     const bool real = driver == &SdlOutputDriver || jack;  // tests' outputs capture nothing
-    if (real && sink != nullptr && (source.kind == CaptureSource::Kind::Sdl ||
-                            (source.kind == CaptureSource::Kind::Auto && !jack))) {
+    if (real && sink != nullptr &&
+        (source.kind == CaptureSource::Kind::Sdl ||
+         (source.kind == CaptureSource::Kind::Auto && !jack))) {
         OpenSdlCapture(source.name, sink, core->mixer, &core->capture);
     } else if (real && sink != nullptr && source.kind == CaptureSource::Kind::Jack && !jack) {
         sys::OutputProblemText("sound: the timecode's JACK input needs the JACK output\n");

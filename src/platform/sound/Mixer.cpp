@@ -374,8 +374,8 @@ std::uint64_t Mixer::stepOf(std::uint32_t hz) const {
     if (steer_ < 0.0) return StepFor(hz, rate_);
     // At most the fastest a buffer plays at, twice over: a hand can spin a record that fast.
     const double steered = std::min(static_cast<double>(hz) * steer_, 200000.0);
-    return static_cast<std::uint64_t>(std::llround(steered * static_cast<double>(UnitStep) /
-                                                   static_cast<double>(rate_)));
+    return static_cast<std::uint64_t>(
+        std::llround(steered * static_cast<double>(UnitStep) / static_cast<double>(rate_)));
 }
 
 void Mixer::steer(double factor) {

@@ -63,8 +63,8 @@ Guid DeviceIdFromName(const char* name);
 
 // The timecode's SDL capture (Capture.h), opened beside the device's output on its mixer;
 // `name` empty: the default source. Says why on the debug output when it cannot.
-Result OpenSdlCapture(const std::string& name, CaptureSink* sink,
-                      std::shared_ptr<Mixer> mixer, std::unique_ptr<Output>* out);
+Result OpenSdlCapture(const std::string& name, CaptureSink* sink, std::shared_ptr<Mixer> mixer,
+                      std::unique_ptr<Output>* out);
 
 // For tests of the device's handling of a lost output: the next CreateDevice opens on this
 // driver instead of the selected one (null: back to normal).
