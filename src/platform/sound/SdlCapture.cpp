@@ -73,6 +73,11 @@ Result OpenSdlCapture(const std::string& name, CaptureSink* sink, std::shared_pt
                                  (name.empty() ? std::string() : " '" + name + "'") + ": " +
                                  SDL_GetError() + "\n";
         sys::OutputProblemText(line.c_str());
+        const std::string names = SdlCaptureNames();
+        if (!names.empty()) {
+            sys::OutputProblemText("sound: the capture sources here are:\n");
+            sys::OutputProblemText(names.c_str());
+        }
         return DSERR_NODRIVER;
     }
     *out = std::move(capture);
