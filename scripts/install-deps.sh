@@ -10,7 +10,7 @@ packages=(
   libmpg123-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libsamplerate0-dev
-  librtmidi-dev jackd2 libjack-jackd2-dev stress-ng
+  librtmidi-dev jackd2 libjack-jackd2-dev libasound2-dev stress-ng
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   lame sox ffmpeg

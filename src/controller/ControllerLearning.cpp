@@ -39,10 +39,39 @@ std::optional<ControllerBinding> LearnButton(const HeardMessages& heard, Control
             b.message = notes ? MidiMessageKind::Note : MidiMessageKind::Cc;
             b.channel = Channel(m);
             b.number = number;
+            if (action != ControllerAction::JogTouch) b.light = number;
             return b;
         }
     }
     return std::nullopt;
+}
+
+std::optional<ControllerBinding> BoundPress(const HeardMessages& heard,
+                                            const std::vector<ControllerBinding>& bound) {
+    for (const midi::MidiMessage& m : heard) {
+        if (m.size < 3) continue;
+        const int type = Type(m), number = m.bytes[1], value = m.bytes[2];
+        const bool note = type == 0x90 && value > 0, cc = type == 0xB0 && value >= 64;
+        if (!note && !cc) continue;
+        for (const ControllerBinding& b : bound) {
+            if (!IsButtonAction(b.action) || b.channel != Channel(m) || b.number != number) continue;
+            if ((b.message == MidiMessageKind::Note) == note) return b;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ListeningLine(const std::vector<std::string>& inputs, const std::string& virtualPort) {
+    if (inputs.empty()) {
+        return "Listening to: the virtual port \"" + virtualPort +
+               "\" (no controller found yet: plug one in, or connect it to that port).";
+    }
+    std::string line = "Listening to:";
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        line += i == 0 ? " \"" : ", \"";
+        line += inputs[i] + "\"";
+    }
+    return line + " and the virtual port \"" + virtualPort + "\".";
 }
 
 std::optional<ControllerBinding> LearnWheel(const HeardMessages& heard) {

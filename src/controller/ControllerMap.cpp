@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <utility>
+
+#include "platform/sys/FileHandle.h"
+#include "platform/sys/RegularFile.h"
 
 namespace {
 
@@ -164,41 +167,140 @@ bool IsFaderAction(ControllerAction action) {
     return action == ControllerAction::Pitch || action == ControllerAction::FinePitch;
 }
 
+namespace {
+
+// The message a binding listens to, for finding two bindings of one message: a note, a
+// controller (the relative and 14-bit ones are controllers too) or the channel's pitch bend.
+struct BoundMessage {
+    int kind;  // 0 note, 1 controller, 2 pitch bend
+    int channel;
+    int number;
+    bool operator==(const BoundMessage&) const = default;
+};
+
+std::vector<BoundMessage> MessagesOf(const ControllerBinding& b) {
+    switch (b.message) {
+        case MidiMessageKind::Note:
+            return {{0, b.channel, b.number}};
+        case MidiMessageKind::PitchBend:
+            return {{2, b.channel, 0}};
+        case MidiMessageKind::Cc14:
+            return {{1, b.channel, b.number}, {1, b.channel, b.number + 32}};
+        default:
+            return {{1, b.channel, b.number}};
+    }
+}
+
+std::string Describe(const BoundMessage& m) {
+    char number[8];
+    std::snprintf(number, sizeof number, "0x%02x", m.number);
+    const std::string channel = " on channel " + std::to_string(m.channel);
+    if (m.kind == 0) return std::string("note ") + number + channel;
+    if (m.kind == 1) return std::string("controller ") + number + channel;
+    return "pitch bend" + channel;
+}
+
+// A byte that no line of a mapping holds: the control characters (NUL among them) other
+// than the tab and the line ends.
+bool IsStrayByte(unsigned char c) {
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+}  // namespace
+
 ControllerMapResult ParseControllerMap(const std::string& text) {
     ControllerMapResult result;
-    std::istringstream in(text);
-    std::string line;
+    auto refuse = [&result](int line, std::string why) {
+        result.errorLine = line;
+        result.error = std::move(why);
+        result.map = ControllerMap{};
+        return result;
+    };
+    // A byte-order mark that an editor put first is no part of the first line.
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (at == text.size()) return refuse(0, "the mapping file is empty");
     int number = 0;
-    while (std::getline(in, line)) {
+    int portLine = 0;
+    while (at < text.size()) {
+        // A line ends at LF, CR LF or a lone CR.
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        const std::string line = text.substr(at, end - at);
+        at = end;
+        if (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n') ++at;
         ++number;
+        for (unsigned char c : line) {
+            if (IsStrayByte(c)) {
+                char why[64];
+                std::snprintf(why, sizeof why, "byte 0x%02x is no part of a mapping line", c);
+                return refuse(number, why);
+            }
+        }
         const std::vector<std::string> words = Words(line);
         if (words.empty()) continue;
         ControllerBinding binding;
         binding.line = number;
         bool isBinding = false;
         const std::string error = ParseLine(words, result.map, binding, isBinding);
-        if (!error.empty()) {
-            result.errorLine = number;
-            result.error = error;
-            result.map = ControllerMap{};
-            return result;
+        if (!error.empty()) return refuse(number, error);
+        if (words[0] == "port") {
+            if (portLine != 0)
+                return refuse(number, "a second port line (line " + std::to_string(portLine) +
+                                          " names the port already)");
+            portLine = number;
+            continue;
         }
-        if (isBinding) result.map.bindings.push_back(binding);
+        if (!isBinding) continue;
+        for (const ControllerBinding& earlier : result.map.bindings) {
+            for (const BoundMessage& mine : MessagesOf(binding)) {
+                for (const BoundMessage& theirs : MessagesOf(earlier)) {
+                    if (!(mine == theirs)) continue;
+                    return refuse(number, Describe(mine) + " is bound already, on line " +
+                                              std::to_string(earlier.line) + " (" +
+                                              ControllerActionName(earlier.action) +
+                                              "): one message plays one control");
+                }
+            }
+        }
+        result.map.bindings.push_back(binding);
+    }
+    if (result.map.bindings.empty()) {
+        return refuse(0, "the mapping binds nothing (no ACTION MESSAGE CHANNEL NUMBER line)");
     }
     result.ok = true;
     return result;
 }
 
 ControllerMapResult ReadControllerMap(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ControllerMapResult result;
-        result.error = "cannot read the mapping file";
+    ControllerMapResult result;
+    // Only a regular file, opened without waiting: a FIFO or a device never holds the program.
+    const sys::FileHandle file(sys::OpenRegularFile(path));
+    if (!file) {
+        result.error = errno == EISDIR ? "a folder, not a mapping file"
+                       : errno == EINVAL
+                           ? "not a regular file (a FIFO or a device is never read as a mapping file)"
+                           : std::string("cannot read the mapping file: ") + std::strerror(errno);
         return result;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseControllerMap(text.str());
+    // Never much past the limit, even from a file that keeps growing.
+    std::string text;
+    char buffer[64 * 1024];
+    std::size_t n = 0;
+    while (text.size() <= MaxControllerMapBytes &&
+           (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, n);
+    }
+    if (text.size() > MaxControllerMapBytes) {
+        result.error = "longer than " + std::to_string(MaxControllerMapBytes >> 20) +
+                       " MiB, too long for a mapping file";
+        return result;
+    }
+    if (std::ferror(file.get())) {
+        result.error = std::string("cannot read the mapping file: ") + std::strerror(errno);
+        return result;
+    }
+    return ParseControllerMap(text);
 }
 
 std::string ControllerBindingLine(const ControllerBinding& b) {

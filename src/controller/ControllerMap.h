@@ -5,7 +5,11 @@
 //   ACTION MESSAGE CHANNEL NUMBER [key=value ...]     # comment
 //   port TEXT                                          # open only inputs whose name has TEXT
 //
-// Read once at start; UI thread only.
+// Read once at start; UI thread only. Refused, with the line and why: a byte that no line
+// holds (NUL and the other control bytes but the tab), two `port` lines, two bindings of one
+// message (a cc14 pair's LSB NUMBER + 32 included), and a file that binds nothing. Lines end at
+// LF, CR LF or a lone CR; a leading UTF-8 byte-order mark is skipped.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,8 +67,13 @@ struct ControllerMapResult {
     std::string error;  // why, without the line number
 };
 
+// A mapping is a short text: a longer file is refused unread.
+constexpr std::size_t MaxControllerMapBytes = 16u << 20;
+
+// errorLine 0: the reason is the whole file's (empty, binds nothing).
 ControllerMapResult ParseControllerMap(const std::string& text);
-// Reads and parses a file; a file that cannot be read has errorLine 0.
+// Reads and parses a file: only a regular file of at most MaxControllerMapBytes, opened
+// without blocking; one that cannot be read has errorLine 0 and the reason.
 ControllerMapResult ReadControllerMap(const std::string& path);
 
 // The names used in the file.

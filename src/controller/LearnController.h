@@ -4,6 +4,8 @@
 // pitch faders, and writes the mapping file for the controller at hand. Enter skips a step.
 #include <string>
 
-// Returns the exit code: 0 when the file was written, 1 when no MIDI system could be opened,
-// 2 when the file cannot be written.
+// MAPFILE must not exist: it is made new, whole, at the dialogue's end. Returns the exit code:
+// 0 when the file was written; 1 when no MIDI system could be opened, when nothing was learnt,
+// or when the dialogue ended early (end of input, a close signal), nothing written then; 2 when
+// MAPFILE exists or cannot be written.
 int LearnController(const std::string& path);

@@ -7,7 +7,11 @@
 #include "platform/sound/SetRecorder.h"
 
 SetRecording::~SetRecording() {
-    if (started_) sound::TheSetRecorder().stop();
+    if (!started_) return;
+    sound::TheSetRecorder().stop();
+    // A run that never played (a display that is not there, a start-up that failed) leaves
+    // no empty recording behind to stand in the way of the next try.
+    if (sound::TheSetRecorder().written() == 0) std::remove(path_.c_str());
 }
 
 int SetRecording::start() {

@@ -8,7 +8,8 @@ class SetRecording {
   public:
     // An empty path records nothing.
     explicit SetRecording(std::string path) : path_(std::move(path)) {}
-    // Finishes the recording's file (everything played until now is in it).
+    // Finishes the recording's file (everything played until now is in it); removes it when
+    // nothing was played into it.
     ~SetRecording();
     SetRecording(const SetRecording&) = delete;
     SetRecording& operator=(const SetRecording&) = delete;

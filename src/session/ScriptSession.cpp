@@ -18,6 +18,7 @@
 #include "session/Script.h"
 #include "session/SessionLog.h"
 #include "window/ControlIds.h"
+#include "window/ControlSetup.h"
 #include "window/MainDialog.h"
 #include "window/MainDialogTemplate.h"
 
@@ -161,6 +162,28 @@ class Session {
         flushDebug();
     }
 
+    // Every `select` line names an entry of its list: the lists as the start-up fills them,
+    // filled here on a dialog of their own before anything runs (the session's own output is
+    // selected by now). 0, else 2 after saying which line does not.
+    static int CheckSelects(const std::vector<ScriptAction>& actions, const std::string& path) {
+        ui::Dialog lists(MainDialogTemplate());
+        FillCodecList(lists, IDC_CODEC);
+        FillDeviceList(lists, IDC_DEVICE);
+        int status = 0;
+        for (const ScriptAction& a : actions) {
+            if (a.verb != ScriptVerb::Select) continue;
+            bool found = false;
+            for (const auto& item : lists.control(a.controlId).items) found |= item.text == a.text;
+            if (found) continue;
+            std::fprintf(stderr, "rezo77: %s:%d: no list entry \"%s\"\n", path.c_str(), a.line,
+                         a.text.c_str());
+            status = 2;
+            break;
+        }
+        FreeDeviceListData(lists, IDC_DEVICE);
+        return status;
+    }
+
     bool quit() const { return dialog_.quitPosted(); }
     // A close signal arrived (SIGINT, SIGTERM, SIGHUP) or the program has quit.
     bool stopping() const { return dialog_.quitPosted() || sys::CloseRequested(); }
@@ -248,21 +271,36 @@ int RunScriptSession(const ScriptSessionOptions& options) {
     }
 
     SessionLog log;
-    if (!options.logPath.empty() && !log.open(options.logPath)) {
-        std::fprintf(stderr, "rezo77: cannot write the log %s\n", options.logPath.c_str());
-        return 2;
-    }
-
     sound::ManualOutput& output = sound::TheManualOutput();
-    output.clearKept();
-    output.keep(!options.renderPath.empty());
-
     int status = 0;
+    bool played = false;
     {
         Session session(log, map);
-        session.start();
+        // Whatever can be found wrong is found before the first action, and before the
+        // render and the recording are made: a usage error leaves no file of either behind.
+        status = Session::CheckSelects(script.actions, options.scriptPath);
+        if (status == 0 && !options.logPath.empty() && !log.open(options.logPath)) {
+            std::fprintf(stderr, "rezo77: cannot write the log %s\n", options.logPath.c_str());
+            return 2;
+        }
+        if (status == 0 && !options.renderPath.empty()) {
+            if (const int code = output.renderTo(options.renderPath); code != 0) {
+                std::fprintf(stderr, "rezo77: cannot write %s: %s\n", options.renderPath.c_str(),
+                             std::strerror(code));
+                status = 2;
+            }
+        }
+        if (status == 0 && options.beforeFirstAction) {
+            status = options.beforeFirstAction();
+            if (status != 0 && !options.renderPath.empty()) {
+                output.endRender();
+                std::remove(options.renderPath.c_str());
+            }
+        }
+        played = status == 0;
+        if (played) session.start();
         for (const ScriptAction& action : script.actions) {
-            if (session.stopping()) break;
+            if (status != 0 || session.stopping()) break;
             std::string error;
             if (!session.run(action, error)) {
                 std::fprintf(stderr, "rezo77: %s:%d: %s\n", options.scriptPath.c_str(), action.line,
@@ -271,23 +309,28 @@ int RunScriptSession(const ScriptSessionOptions& options) {
                 break;
             }
         }
-        session.finish();  // the shut-down sequence, unless it ran: the temporary files go
+        // The shut-down sequence, unless it ran: the temporary files go.
+        if (played) session.finish();
         // In a session only a signal asks for a close this way (the script's own close is
         // never inside a load).
         const bool interrupted = sys::CloseRequested();
-        if (status == 0 && session.quitCode() != 0) status = 1;
-        if (interrupted) {
+        if (played && status == 0 && session.quitCode() != 0) status = 1;
+        if (played && interrupted) {
             std::fprintf(stderr, "rezo77: %s: stopped by a signal\n", options.scriptPath.c_str());
             if (status == 0) status = 1;
         }
     }
     deckPlayer.close();
-
-    if (!options.renderPath.empty() && !output.writeWav(options.renderPath)) {
-        std::fprintf(stderr, "rezo77: cannot write %s\n", options.renderPath.c_str());
-        status = status == 0 ? 2 : status;
+    if (!played) {
+        // Nothing ran: the log made for it goes too.
+        if (log.isOpen()) {
+            log.close();
+            std::remove(options.logPath.c_str());
+        }
+        return status;
     }
-    output.keep(false);
-    output.clearKept();
+
+    // A render that stopped short said why when it stopped.
+    if (!options.renderPath.empty() && output.endRender() != 0) status = status == 0 ? 2 : status;
     return status;
 }

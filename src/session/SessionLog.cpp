@@ -6,6 +6,11 @@ SessionLog::~SessionLog() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
+void SessionLog::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
 bool SessionLog::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;

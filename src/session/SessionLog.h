@@ -12,6 +12,8 @@ class SessionLog {
 
     bool open(const std::string& path);  // false when it cannot be written
     bool isOpen() const { return file_ != nullptr; }
+    // Closes the file (nothing is written after this).
+    void close();
 
     // Builds one line: begin(), then fields, then end() writes it.
     void begin(double t);

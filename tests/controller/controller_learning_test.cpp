@@ -101,3 +101,68 @@ TEST(LearnFader, PitchBendFourteenBitPairsAndPlainControllers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LearnButton, GivesAButtonItsLightWhereItAnsweredButNotTheTouchSensor) {
+    struct Case {
+        HeardMessages heard;
+        ControllerAction action;
+        int light;
+    };
+    const Case cases[] = {
+        {{M(0x90, 0x0b, 0x7f)}, ControllerAction::Start, 0x0b},
+        {{M(0xb2, 0x40, 0x7f)}, ControllerAction::QuartzToggle, 0x40},
+        {{M(0x90, 0x36, 0x7f)}, ControllerAction::JogTouch, -1},
+    };
+    for (const Case& c : cases) {
+        const auto b = LearnButton(c.heard, c.action);
+        ASSERT_TRUE(b.has_value()) << ControllerActionName(c.action);
+        EXPECT_EQ(b->light, c.light) << ControllerActionName(c.action);
+        // And the line written for it reads back.
+        EXPECT_TRUE(ParseControllerMap(ControllerBindingLine(*b)).ok) << ControllerBindingLine(*b);
+    }
+}
+
+TEST(BoundPress, FindsAPressOfAButtonBoundAlready) {
+    const ControllerBinding touch = *LearnButton({M(0x90, 0x36, 0x7f)}, ControllerAction::JogTouch);
+    const ControllerBinding start = *LearnButton({M(0xb0, 0x10, 0x7f)}, ControllerAction::Start);
+    const ControllerBinding wheel = *LearnWheel(Turn(360, 7, true));
+    const std::vector<ControllerBinding> bound = {touch, start, wheel};
+    struct Case {
+        const char* name;
+        HeardMessages heard;
+        const char* action;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"the touch sensor's note", {M(0x90, 0x36, 0x40)}, "jog_touch"},
+        {"a controller at 64 or more", {M(0xb0, 0x10, 0x40)}, "start"},
+        {"its release", {M(0x80, 0x36, 0x00), M(0xb0, 0x10, 0x00)}, nullptr},
+        {"a note-on without velocity", {M(0x90, 0x36, 0x00)}, nullptr},
+        {"another channel", {M(0x91, 0x36, 0x7f)}, nullptr},
+        {"the note of a bound controller's number", {M(0x90, 0x10, 0x7f)}, nullptr},
+        {"the wheel's count", {M(0xb0, 0x21, 0x41)}, nullptr},
+        {"a free button", {M(0x90, 0x11, 0x7f)}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto b = BoundPress(c.heard, bound);
+        if (c.action == nullptr) {
+            EXPECT_FALSE(b.has_value()) << c.name;
+        } else {
+            ASSERT_TRUE(b.has_value()) << c.name;
+            EXPECT_STREQ(ControllerActionName(b->action), c.action) << c.name;
+        }
+    }
+}
+
+TEST(ListeningLine, NamesTheInputsAndTheVirtualPort) {
+    EXPECT_EQ(ListeningLine({}, "REZO77"),
+              "Listening to: the virtual port \"REZO77\" (no controller found yet: plug one in, "
+              "or connect it to that port).");
+    EXPECT_EQ(ListeningLine({"DJ:out"}, "REZO77"),
+              "Listening to: \"DJ:out\" and the virtual port \"REZO77\".");
+    EXPECT_EQ(ListeningLine({"A", "B"}, "REZO77"),
+              "Listening to: \"A\", \"B\" and the virtual port \"REZO77\".");
+}
+
+}  // namespace

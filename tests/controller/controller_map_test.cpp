@@ -1,7 +1,12 @@
 // The controller mapping file: what each line binds, and the reasons a bad line is refused.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,7 +104,118 @@ TEST(ControllerMap, AFileThatCannotBeReadSaysSo) {
     const ControllerMapResult r = ReadControllerMap("/nonexistent/rezo77-map.txt");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorLine, 0);
-    EXPECT_EQ(r.error, "cannot read the mapping file");
+    EXPECT_EQ(r.error, "cannot read the mapping file: No such file or directory");
+}
+
+// What a whole text is refused for: the line (0: the whole file) and why, the line of the
+// first where one came before.
+TEST(ControllerMap, RefusesWhatIsNoMappingWithTheLineAndWhy) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, "the mapping file is empty"},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", 0, "the mapping file is empty"},
+        {"comments only", "# nothing yet\n\n", 0, "the mapping binds nothing"},
+        {"a port and nothing else", "port DJ\n", 0, "the mapping binds nothing"},
+        {"CR-only ends: one binding doubled", "# a\rstart note 1 1\rcue note 1 1\r", 3,
+         "note 0x01 on channel 1 is bound already, on line 2 (start)"},
+        {"a note twice", "start note 1 0x0b\n#\ncue note 1 11\n", 3,
+         "note 0x0b on channel 1 is bound already, on line 1 (start)"},
+        {"a controller as button and fader", "nudge cc 2 7\npitch cc 2 7\n", 2,
+         "controller 0x07 on channel 2 is bound already, on line 1 (nudge)"},
+        {"a cc14 pair's LSB over a button", "jog_toggle cc 1 0x29\npitch cc14 1 0x09\n", 2,
+         "controller 0x29 on channel 1 is bound already, on line 1 (jog_toggle)"},
+        {"a button over a cc14 pair's LSB", "pitch cc14 1 0x09\nstart cc 1 0x29\n", 2,
+         "controller 0x29 on channel 1 is bound already, on line 1 (pitch)"},
+        {"the wheel's controller as a button", "jog_turn cc-rel64 1 0x21 ticks=360\nstart cc 1 0x21\n",
+         2, "controller 0x21 on channel 1 is bound already, on line 1 (jog_turn)"},
+        {"pitch bend twice", "pitch pitchbend 3 0\nfine_pitch pitchbend 3 5\n", 2,
+         "pitch bend on channel 3 is bound already, on line 1 (pitch)"},
+        {"two port lines", "port DJ\nstart note 1 1\nport Other\n", 3,
+         "a second port line (line 1 names the port already)"},
+        {"NUL after a number", std::string("start note 1 1 \0\n", 17), 1,
+         "byte 0x00 is no part of a mapping line"},
+        {"NUL inside a number", std::string("start note 1 1\ncue note 1 1\0" "2\n", 30), 2,
+         "byte 0x00 is no part of a mapping line"},
+        {"NUL in a comment", std::string("start note 1 1 # \0\n", 19), 1,
+         "byte 0x00 is no part of a mapping line"},
+        {"an escape byte", "start note 1 1\x1b[0m\n", 1, "byte 0x1b is no part of a mapping line"},
+        {"DEL", "start\x7f note 1 1\n", 1, "byte 0x7f is no part of a mapping line"},
+    };
+    for (const Case& c : cases) {
+        const ControllerMapResult r = ParseControllerMap(c.text);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.errorLine, c.line) << c.name;
+        EXPECT_EQ(r.error.rfind(c.why, 0), 0u) << c.name << " -> " << r.error;
+        EXPECT_TRUE(r.map.bindings.empty()) << c.name;
+    }
+}
+
+// Line ends of every system, and the byte-order mark an editor may put first.
+TEST(ControllerMap, ReadsEveryLineEndAndSkipsAByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", "# map\nport DJ\nstart note 1 1\njog_touch note 1 2"},
+        {"CR LF", "# map\r\nport DJ\r\nstart note 1 1\r\njog_touch note 1 2\r\n"},
+        {"CR only", "# map\rport DJ\rstart note 1 1\rjog_touch note 1 2\r"},
+        {"a byte-order mark", "\xEF\xBB\xBF# map\nport DJ\nstart note 1 1\njog_touch note 1 2\n"},
+        {"a byte-order mark on a binding", "\xEF\xBB\xBFport DJ\n\nstart note 1 1\njog_touch note 1 2\n"},
+    };
+    for (const Case& c : cases) {
+        const ControllerMapResult r = ParseControllerMap(c.text);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.errorLine << ": " << r.error;
+        EXPECT_EQ(r.map.portFilter, "DJ") << c.name;
+        ASSERT_EQ(r.map.bindings.size(), 2u) << c.name;
+        EXPECT_EQ(r.map.bindings[0].line, 3) << c.name;
+        EXPECT_EQ(r.map.bindings[1].number, 2) << c.name;
+    }
+    // The same number on other channels, or as a note and a controller, are other messages.
+    EXPECT_TRUE(ParseControllerMap("start note 1 5\ncue note 2 5\nnudge cc 1 5\n").ok);
+}
+
+// Only a regular file is read, without blocking and up to 16 MiB: "FILE: why".
+TEST(ControllerMap, ReadsOnlyARegularFileOfAtMostSixteenMebibytes) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("rezo77-map-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "folder.map");
+    ASSERT_EQ(::mkfifo((folder / "fifo.map").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.map");
+    {
+        std::ofstream big(folder / "big.map");
+        big << "start note 1 1\n";
+    }
+    std::filesystem::resize_file(folder / "big.map", MaxControllerMapBytes + 1);
+    {
+        std::ofstream fine(folder / "fine.map");
+        fine << "start note 1 1\n";
+    }
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"folder.map", "a folder, not a mapping file"},
+        {"fifo.map", "not a regular file (a FIFO or a device is never read as a mapping file)"},
+        {"zero.map", "not a regular file (a FIFO or a device is never read as a mapping file)"},
+        {"big.map", "longer than 16 MiB, too long for a mapping file"},
+        {"missing.map", "cannot read the mapping file: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const ControllerMapResult r = ReadControllerMap((folder / c.file).string());
+        EXPECT_FALSE(r.ok) << c.file;
+        EXPECT_EQ(r.errorLine, 0) << c.file;
+        EXPECT_EQ(r.error, c.why) << c.file;
+    }
+    EXPECT_TRUE(ReadControllerMap((folder / "fine.map").string()).ok);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/midi/MidiPorts.h"
 
+#include "platform/midi/SourceConnector.h"
+
 #include <RtMidi.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace midi {
@@ -49,8 +52,10 @@ struct Room {
     std::unique_ptr<RtMidiIn> scanner;  // lists the inputs
     std::unique_ptr<RtMidiOut> outScanner;
     std::unique_ptr<RtMidiIn> virtualIn;
+    std::string virtualInAddress;  // where sources are connected; empty: not known yet
+    std::unique_ptr<SourceConnector> connector;
     std::unique_ptr<RtMidiOut> virtualOut;
-    std::map<std::string, std::unique_ptr<RtMidiIn>> inputs;
+    std::set<std::string> inputs;  // the sources connected to the virtual input
     std::map<std::string, std::unique_ptr<RtMidiOut>> outputs;
 };
 
@@ -112,7 +117,15 @@ void MidiPorts::Impl::scan(Room& room) {
     }
     if (!room.scanner) room.scanner = Make<RtMidiIn>(room.api, "REZO77 scan");
     if (!room.scanner) return;
+    if (!room.connector) {
+        room.connector =
+            room.api == RtMidi::UNIX_JACK ? OpenJackConnector() : OpenAlsaConnector();
+    }
     if (!room.virtualIn) {
+        // Our port is the one input that the opening adds (another copy of the program may
+        // hold a "REZO77" port of its own).
+        const std::vector<std::string> before =
+            room.connector ? room.connector->inputPorts() : std::vector<std::string>{};
         room.virtualIn = Make<RtMidiIn>(room.api, VirtualPortName);
         if (room.virtualIn) {
             try {
@@ -123,34 +136,31 @@ void MidiPorts::Impl::scan(Room& room) {
                 room.virtualIn.reset();
             }
         }
+        if (room.virtualIn && room.connector) {
+            for (const std::string& name : room.connector->inputPorts()) {
+                if (std::find(before.begin(), before.end(), name) == before.end()) {
+                    room.virtualInAddress = name;
+                }
+            }
+        }
     }
+    // Every wanted source is connected to the virtual input, never opened beside it: a
+    // source the user connected there too is heard once.
     const std::vector<std::string> names = PortNames(*room.scanner);
     for (auto it = room.inputs.begin(); it != room.inputs.end();) {
-        if (std::find(names.begin(), names.end(), it->first) == names.end()) {
-            it = room.inputs.erase(it);  // unplugged: open it again if it comes back
+        if (std::find(names.begin(), names.end(), *it) == names.end()) {
+            it = room.inputs.erase(it);  // unplugged: connect it again if it comes back
         } else {
             ++it;
         }
     }
-    for (unsigned i = 0; i < names.size(); ++i) {
-        const std::string& name = names[i];
-        if (!wanted(name) || room.inputs.count(name) != 0) continue;
-        std::unique_ptr<RtMidiIn> in = Make<RtMidiIn>(room.api, "REZO77 in");
-        if (!in) continue;
-        try {
-            in->setCallback(Deliver, &receiver);
-            in->ignoreTypes(true, true, true);
-            // The number may have moved since the listing: find the name again.
-            const std::vector<std::string> now = PortNames(*in);
-            const auto at = std::find(now.begin(), now.end(), name);
-            if (at == now.end()) continue;
-            in->openPort(static_cast<unsigned>(at - now.begin()), "in");
-            if (!in->isPortOpen()) continue;
-        } catch (const RtMidiError&) {
-            continue;
+    if (room.connector && !room.virtualInAddress.empty()) {
+        for (const std::string& name : names) {
+            if (!wanted(name) || room.inputs.count(name) != 0) continue;
+            if (!room.connector->connect(name, room.virtualInAddress)) continue;
+            room.inputs.insert(name);
+            if (opened) opened(name);
         }
-        room.inputs.emplace(name, std::move(in));
-        if (opened) opened(name);
     }
 
     // The lights: a virtual output, and the outputs of the controller named by the filter.
@@ -241,7 +251,7 @@ std::vector<std::string> MidiPorts::openInputs() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     std::vector<std::string> names;
     for (const Room& room : impl_->rooms) {
-        for (const auto& [name, port] : room.inputs) names.push_back(name);
+        names.insert(names.end(), room.inputs.begin(), room.inputs.end());
     }
     return names;
 }

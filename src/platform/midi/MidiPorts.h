@@ -1,9 +1,11 @@
 #pragma once
-// The MIDI inputs of the machine, through RtMidi: every input port of the ALSA sequencer and,
-// when a JACK server runs, of JACK MIDI, plus a virtual input port "REZO77" on each that any
-// program or controller can be connected to. Ports that appear later (a controller plugged
-// in, a JACK server started) are opened by a rescan once a second on a thread of this
-// object's own. Outputs whose names hold the port filter (and a virtual output "REZO77
+// The MIDI inputs of the machine, through RtMidi: a virtual input port "REZO77" on the ALSA
+// sequencer and, when a JACK server runs, on JACK MIDI, that any program or controller can be
+// connected to; every source of either (a controller's output port) is taken through that one
+// port, connected to it by the system's own patch bay and never opened beside it, so that a
+// source the user connected there too is heard once. Sources that appear later (a controller
+// plugged in, a JACK server started) are connected by a rescan once a second on a thread of
+// this object's own. Outputs whose names hold the port filter (and a virtual output "REZO77
 // lights") carry the messages for a controller's lights. Ports whose names begin with
 // "REZO77" are this program's own and never opened as inputs.
 //
@@ -37,14 +39,14 @@ class MidiPorts {
     MidiPorts(const MidiPorts&) = delete;
     MidiPorts& operator=(const MidiPorts&) = delete;
 
-    // Called with an input's name whenever one is opened (on the rescanning thread, or in
+    // Called with a source's name whenever one is connected (on the rescanning thread, or in
     // start()). Set it before start().
     void setOpenedListener(std::function<void(const std::string&)> listener);
     // Opens what is there now, then keeps rescanning once a second until destroyed.
     void start();
     // Opens what is there now, once (no thread).
     void scanOnce();
-    // The names of the ports open now (inputs), for messages to the user.
+    // The names of the sources connected now, for messages to the user.
     std::vector<std::string> openInputs() const;
     // Whether a virtual input port "REZO77" is open on at least one API.
     bool virtualPortOpen() const;

@@ -1,10 +1,16 @@
 #include "platform/sound/ManualOutput.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
+#include "platform/sound/RecordingFile.h"
 #include "platform/sound/SetRecorder.h"
 #include "platform/sound/WavFile.h"
 
@@ -13,6 +19,9 @@ namespace sound {
 namespace {
 
 std::atomic<bool> gManualSelected{false};
+
+// The render is written a second of sound at a time; its header follows each write.
+constexpr std::size_t RenderBlockFrames = DeviceRate;
 
 // The device's end of the manual output: attached while the device is open.
 class ManualAttachment : public Output {
@@ -41,6 +50,9 @@ Result OpenManual(const Guid* guid, std::shared_ptr<Mixer> mixer, std::unique_pt
 
 const OutputDriver ManualOutputDriver = {"manual", ListDefault, OpenManual};
 
+ManualOutput::ManualOutput() = default;
+ManualOutput::~ManualOutput() = default;
+
 void ManualOutput::pull(std::size_t frames, std::int16_t* out) {
     {
         std::lock_guard<std::mutex> lock(m_);
@@ -49,6 +61,7 @@ void ManualOutput::pull(std::size_t frames, std::int16_t* out) {
         else
             std::fill_n(out, frames * DeviceChannels, std::int16_t{0});
         if (keep_) kept_.insert(kept_.end(), out, out + frames * DeviceChannels);
+        if (render_) renderPulled(out, frames);
         pulled_ += frames;
     }
     RecordPulled(out, frames);  // may wait for the recording's writer: not under the lock
@@ -79,6 +92,60 @@ bool ManualOutput::writeWav(const std::string& path) const {
     std::lock_guard<std::mutex> lock(m_);
     return WriteWavFile(path, kept_.data(), kept_.size() / DeviceChannels, DeviceChannels,
                         DeviceRate);
+}
+
+int ManualOutput::renderTo(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_);
+    // The session's output file is replaced, as a render always was; the recorder's file
+    // writes the rest. O_NONBLOCK: a FIFO that nobody reads is refused (ENXIO), not waited on.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto file = std::make_unique<RecordingFile>();
+    if (renderLimit_ != 0) file->setLimit(renderLimit_);
+    if (const int code = file->adopt(fd); code != 0) return code;
+    render_ = std::move(file);
+    renderPath_ = path;
+    renderBlock_.clear();
+    renderBlock_.reserve(RenderBlockFrames * DeviceChannels);
+    return 0;
+}
+
+int ManualOutput::endRender() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!render_) return 0;
+    // A render that stopped said so then; one that stops now says so here.
+    if (render_->isOpen() && flushRender()) {
+        render_->close();
+        if (render_->error() != 0) {
+            std::fprintf(stderr, "rezo77: recording stopped: %s: %s\n", renderPath_.c_str(),
+                         std::strerror(render_->error()));
+        }
+    }
+    const int error = render_->error();
+    render_.reset();
+    renderBlock_ = {};
+    return error;
+}
+
+void ManualOutput::renderPulled(const std::int16_t* samples, std::size_t frames) {
+    if (!render_->isOpen()) return;  // stopped: the file keeps what it got
+    renderBlock_.insert(renderBlock_.end(), samples, samples + frames * DeviceChannels);
+    if (renderBlock_.size() >= RenderBlockFrames * DeviceChannels) flushRender();
+}
+
+bool ManualOutput::flushRender() {
+    if (!render_->isOpen()) return false;
+    const bool ok = render_->append(renderBlock_.data(), renderBlock_.size() / DeviceChannels) &&
+                    render_->refreshHeader();
+    renderBlock_.clear();
+    if (ok) return true;
+    // As the recorder stops: the file valid up to here, the session plays on.
+    render_->close();
+    std::fprintf(stderr, "rezo77: recording stopped: %s: %s\n", renderPath_.c_str(),
+                 std::strerror(render_->error()));
+    return false;
 }
 
 std::uint64_t ManualOutput::framesPulled() const {
