@@ -10,6 +10,10 @@ done
 # The real window under Xvfb, playing: on SDL, then on JACK.
 bash "$(dirname "$0")/../bench/playing_cpu.sh" "$build/rezo77" || status=1
 bash "$(dirname "$0")/../bench/playing_cpu.sh" "$build/rezo77" jack || status=1
+# The same ruled by a timecode record played into the program's JACK inputs.
+bash "$(dirname "$0")/../bench/playing_cpu.sh" "$build/rezo77" timecode || status=1
+# A step of the timecode record's speed to the sound, 40 times.
+bash "$(dirname "$0")/../bench/timecode_to_sound.sh" "$build/rezo77" || status=1
 # A jog wheel's touch through JACK MIDI to the sound, 200 times.
 bash "$(dirname "$0")/../bench/jog_to_sound.sh" "$build/rezo77" || status=1
 # Three minutes of a sine on JACK while stress-ng loads both cores.

@@ -46,6 +46,8 @@ int HotKeyOf(ControllerAction action) {
             return IDC_INVERT_PITCH;
         case ControllerAction::QuartzToggle:
             return IDC_QUARTZ_LOCK;
+        case ControllerAction::TimecodeMode:
+            return HK_TIMECODE_MODE;
         default:
             return 0;
     }

@@ -32,6 +32,7 @@ const std::pair<ControllerAction, const char*> ActionNames[] = {
     {ControllerAction::FinePitch, "fine_pitch"},
     {ControllerAction::JogTouch, "jog_touch"},
     {ControllerAction::JogTurn, "jog_turn"},
+    {ControllerAction::TimecodeMode, "timecode_mode"},
 };
 
 const std::pair<MidiMessageKind, const char*> MessageNames[] = {

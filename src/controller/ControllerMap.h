@@ -32,6 +32,7 @@ enum class ControllerAction {
     FinePitch,
     JogTouch,
     JogTurn,
+    TimecodeMode,  // the next timecode mode (as Ctrl+T); nothing without timecode
 };
 
 enum class MidiMessageKind {

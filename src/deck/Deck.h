@@ -8,6 +8,7 @@
 #include "deck/JogWheel.h"
 #include "deck/Platter.h"
 #include "deck/TapTempo.h"
+#include "deck/TimecodeMode.h"
 #include "record/DeckGeometry.h"
 
 namespace gfx {
@@ -22,4 +23,5 @@ struct Deck {
     bool needleLifted = false;  // the needle is off the record: the next press sets it down
     DeckGeometry deckGeometry;  // the record's radii; all 0 before the first record
     std::shared_ptr<gfx::Bitmap> recordBitmap;  // the loaded track's record; none before
+    DeckTimecode timecode;                      // off unless the entry gave it a timecode feed
 };

@@ -18,6 +18,14 @@ struct SliderRange {
     int max = 0;
 };
 
+// The timecode record at the tick, as its feed last read it (nothing while timecode is off).
+struct RecordSignal {
+    bool locked = false;  // false: a lifted needle, silence or noise; the deck stays silent
+    double speed = 0.0;   // the deck's scale: 1.0 = 45 rpm (the record's nominal speed)
+    bool hasPlace = false;
+    double placeSeconds = 0.0;  // the needle's place, seconds from the record's (track's) start
+};
+
 struct DeckInput {
     // The platform's high-resolution counter at the tick, and its ticks per second (0 when
     // the system has none).
@@ -65,4 +73,7 @@ struct DeckInput {
     bool mouseDown = false;
     int cursorX = 0;
     int cursorY = 0;
+
+    // The timecode record; read only while the deck's timecode rules it.
+    RecordSignal timecode;
 };

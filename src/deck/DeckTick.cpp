@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/DeckPlayer.h"
 #include "deck/Deck.h"
 #include "deck/HandControl.h"
 #include "deck/TargetRpm.h"
+#include "platform/sys/DebugOutput.h"
 
 namespace {
 
@@ -89,6 +91,43 @@ void PitchKeyStep(Platter& p, DeckInput& in, DeckTickResult& result) {
     (fine ? result.finePitch : result.pitch) = position;
 }
 
+// A jump of the track to the record's place happens only past this gap, seconds: the
+// reading and the play cursor may be a period apart (up to 23 ms at 1024 frames, 48 kHz).
+constexpr double PlaceGapSeconds = 0.04;
+
+// The record rules the platter: its speed (the motor, the pitch and the hand are ignored),
+// its direction, and in absolute mode its place, reached by the player's own declicked jump.
+// Returns the speed handed to the player: its nominal speed in the record's direction (the
+// record's |speed| steers the sound on the audio thread within the period), or 0 to fall
+// silent while the signal is not locked.
+float RecordStep(Deck& deck, const DeckInput& in) {
+    Platter& p = deck.platter;
+    const RecordSignal& record = in.timecode;
+    p.nudgeRpm = 0.0f;
+    if (!record.locked || record.speed == 0.0 || !std::isfinite(record.speed)) {
+        p.platterRpm = 0.0f;
+        return 0.0f;
+    }
+    p.platterRpm = static_cast<float>(record.speed * NominalRpm);
+    const float playerRpm =
+        record.speed > 0.0 ? deckPlayer.referenceRpm() : -deckPlayer.referenceRpm();
+    // Absolute: the record's start is the track's start. Past the track's end, or with no
+    // place read, the record steers as in relative mode.
+    const double length = deckPlayer.lengthSeconds();
+    if (deck.timecode.mode == TimecodeMode::Absolute && record.hasPlace && length > 0.0 &&
+        record.placeSeconds >= 0.0 && record.placeSeconds < length) {
+        const double at = deckPlayer.position() * length;
+        if (std::fabs(record.placeSeconds - at) > PlaceGapSeconds) {
+            deckPlayer.setPosition(static_cast<float>(record.placeSeconds / length));
+            char line[96];
+            std::snprintf(line, sizeof line, "Timecode: the track goes from %.3f s to %.3f s\n", at,
+                          record.placeSeconds);
+            sys::OutputDebugText(line);
+        }
+    }
+    return playerRpm;
+}
+
 }  // namespace
 
 DeckTickResult DeckTick(Deck& deck, const DeckInput& input) {
@@ -105,6 +144,26 @@ DeckTickResult DeckTick(Deck& deck, const DeckInput& input) {
     const float dt =
         static_cast<float>(deck.frameClock.elapsedMs(in.clockCount, in.clockFrequency));
     TapTempoTick(deck.tapTempo, in, dt, result);
+
+    if (deck.timecode.rules()) {
+        // Set Cue marks the place heard; Cue and a click on the record (which sets a lifted
+        // needle down at its groove) act in relative mode only: in absolute mode the record's
+        // place rules. The hand's turning of the record is ignored.
+        const bool relative = deck.timecode.mode == TimecodeMode::Relative;
+        SetCueStep(p, in);
+        if (relative) {
+            CueStep(p, in);
+            HandControlStep(deck, in, cx, cy, dt, motorWasOn, result);
+        }
+        const float playerRpm = RecordStep(deck, in);
+        deckPlayer.setSpeed(playerRpm);
+        deckPlayer.service();
+        result.centreX = cx;
+        result.centreY = cy;
+        result.width = in.platterWidth;
+        result.height = in.platterHeight;
+        return result;
+    }
 
     StartStep(p, in);
     SetCueStep(p, in);

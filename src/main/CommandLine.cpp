@@ -46,6 +46,12 @@ const OptionRow OptionRows[] = {
     {"--jack-connect", nullptr, "none|L,R",
      "JACK: connect the two outputs to ports L and R, or to none",
      [](CommandLineOptions& o, const char* v) { o.choices.jackConnect = v; }},
+    {"--timecode", nullptr, "FORMAT",
+     "a timecode record rules the deck: serato_2a/2b/cd, traktor_a/b",
+     [](CommandLineOptions& o, const char* v) { o.timecode.format = v; }},
+    {"--timecode-input", nullptr, "SOURCE",
+     "the timecode's input: jack[:none|:L,R] or sdl[:NAME]",
+     [](CommandLineOptions& o, const char* v) { o.timecode.input = v; }},
     {"--help", "-h", nullptr, "show this help",
      [](CommandLineOptions& o, const char*) { o.help = true; }},
     {"--version", nullptr, nullptr, "show the version",
@@ -62,7 +68,7 @@ const OptionRow* FindOption(const std::string& arg) {
 const char* const UsageHead =
     "Usage: rezo77 [--record OUT.wav] [--controller MAPFILE] [--device TEXT] [--decoder TEXT]\n"
     "              [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R] [--debug]\n"
-    "              [--] [FILE.mp3]\n"
+    "              [--timecode FORMAT [--timecode-input SOURCE]] [--] [FILE.mp3]\n"
     "       rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]\n"
     "              [--controller MAPFILE]\n"
     "       rezo77 --learn-controller MAPFILE\n"
@@ -87,6 +93,7 @@ const char* const UsageTail =
     "  Ctrl+J, Ctrl+B, Ctrl+I, Ctrl+Q\n"
     "                         toggle Jog, Reverse Play, Invert Pitch Control, Quartz Lock\n"
     "  Ctrl+O                 open a track with the file chooser (as a drop on the window)\n"
+    "  Ctrl+T                 under --timecode: the next mode (absolute, relative, internal)\n"
     "\n"
     "Temporary files: the track decoded forwards and reversed, REZO77F<n>.TMP and\n"
     "REZO77R<n>.TMP, about 10 MB each per minute of track (a two-hour track needs 2.4 GB of\n"
@@ -141,6 +148,9 @@ bool ReadCommandLine(int argc, char** argv, CommandLineOptions& options) {
     const ScriptSessionOptions& script = options.script;
     if (script.scriptPath.empty() && (!script.renderPath.empty() || !script.logPath.empty())) {
         return UsageError("--render and --log go with --script");
+    }
+    if (!script.scriptPath.empty() && !options.timecode.format.empty()) {
+        return UsageError("a scripted session plays on its own output: no --timecode");
     }
     if (!script.scriptPath.empty() && options.choices.any()) {
         return UsageError(

@@ -7,6 +7,7 @@
 
 #include "controller/ControllerOptions.h"
 #include "main/ChoiceOptions.h"
+#include "main/TimecodeOptions.h"
 #include "session/ScriptSession.h"
 
 // Exit codes of the entry itself.
@@ -21,6 +22,7 @@ struct CommandLineOptions {
     std::string recordPath;       // --record; empty: no recording
     ControllerOptions controller;
     ChoiceTexts choices;             // --device, --decoder, --channels, --buffer, --jack-connect
+    TimecodeTexts timecode;          // --timecode, --timecode-input
     std::vector<std::string> files;  // the arguments that are not options, in order
 };
 

@@ -1,6 +1,7 @@
 // The program's entry: the main dialog in the real window, or a scripted session of it.
 //   rezo77 [--record OUT.wav] [--controller MAPFILE] [--device TEXT] [--decoder TEXT]
-//          [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R] [--debug] [--] [FILE]
+//          [--channels TEXT] [--buffer FRAMES] [--jack-connect none|L,R]
+//          [--timecode FORMAT [--timecode-input SOURCE]] [--debug] [--] [FILE]
 //   rezo77 --script SCRIPT [--render OUT.wav] [--log OUT.jsonl] [--record OUT.wav]
 //          [--controller MAPFILE]
 //   rezo77 --learn-controller MAPFILE
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "audio/DeckPlayer.h"
+#include "audio/SoundDevice.h"
+#include "audio/TimecodeFeed.h"
 #include "base/ProcessGlobals.h"
 #include "controller/ControllerLink.h"
 #include "controller/ControllerOptions.h"
@@ -20,8 +23,10 @@
 #include "main/ChoiceOptions.h"
 #include "main/CommandLine.h"
 #include "main/SetRecording.h"
+#include "main/TimecodeOptions.h"
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/qt/RememberedSettings.h"
+#include "platform/sound/Capture.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
@@ -69,7 +74,8 @@ bool TakeRunChoices(const ChoiceTexts& given) {
     return TakeChoices(given, remembered);
 }
 
-int RunWindow(int argc, char** argv, const CommandLineOptions& options, const ControllerMap& map) {
+int RunWindow(int argc, char** argv, const CommandLineOptions& options, const ControllerMap& map,
+              TimecodeFeed* timecode) {
     const std::string& mapPath = options.controller.mapPath;
     commandLine = JoinFiles(options.files);
     if (!qtui::QtFrontEnd::DisplayAvailable()) {
@@ -79,6 +85,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options, const Co
     }
     qtui::QtFrontEnd frontEnd(argc, argv);
     Deck deck;  // outlives the dialog that plays it
+    deck.timecode.feed = timecode;
     ui::Dialog dialog(MainDialogTemplate());
     frontEnd.attach(dialog);
     std::unique_ptr<ControllerLink> controller;
@@ -132,12 +139,18 @@ int main(int argc, char** argv) {
         return RunScriptSession(options.script);
     }
     if (!TakeRunChoices(options.choices)) return ExitUsage;
+    std::unique_ptr<TimecodeFeed> timecode;  // outlives the sound device that feeds it
+    if (!TakeTimecode(options.timecode, &timecode)) return ExitUsage;
     // A bad mapping is a usage error before the recording's file is made.
     ControllerMap map;
     const std::string& mapPath = options.controller.mapPath;
     if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;
     if (const int code = recording.start(); code != 0) return code;
-    const int code = RunWindow(argc, argv, options, map);
+    const int code = RunWindow(argc, argv, options, map, timecode.get());
     deckPlayer.close();
+    if (timecode) {
+        CloseSoundDevice();  // its capture stops calling the feed before the feed goes
+        sound::ChooseCapture(nullptr, {});
+    }
     return code;
 }

@@ -43,6 +43,8 @@ constexpr int HK_SHIFT_DOWN = 1029;
 constexpr int HK_SHIFT_UP = 1030;
 constexpr int HK_CTRL_SHIFT_S = 1031;
 constexpr int HK_SHIFT_TAB = 1043;
+// Ctrl+T, reserved only under timecode: the next timecode mode.
+constexpr int HK_TIMECODE_MODE = 1100;
 
 // Resources.
 constexpr int IDD_MAIN = 101;

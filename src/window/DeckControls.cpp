@@ -1,5 +1,7 @@
 #include "window/DeckControls.h"
 
+#include "audio/DeckPlayer.h"
+#include "audio/TimecodeFeed.h"
 #include "deck/Deck.h"
 #include "deck/DeckTick.h"
 #include "platform/sys/Clock.h"
@@ -94,8 +96,25 @@ void ApplyDeckTick(ui::Dialog& dialog, const DeckTickResult& tick) {
     if (tick.needleSetDown) ShowNeedleButtons(dialog, false);
 }
 
+RecordSignal ReadRecordSignal(const TimecodeFeed& feed) {
+    const TimecodeFeed::Reading r = feed.latest();
+    RecordSignal s;
+    s.locked = r.locked;
+    s.speed = r.locked ? r.pitch : 0.0;  // the record's nominal speed is the deck's 45 rpm
+    s.hasPlace = r.locked && r.hasPlace;
+    s.placeSeconds = r.placeSeconds;
+    return s;
+}
+
 void RunDeckTick(ui::Dialog& dialog, Deck& deck) {
-    const DeckTickResult tick = DeckTick(deck, ReadDeckInput(dialog));
+    DeckInput input = ReadDeckInput(dialog);
+    TimecodeFeed* feed = deck.timecode.feed;
+    if (feed != nullptr) input.timecode = ReadRecordSignal(*feed);
+    const DeckTickResult tick = DeckTick(deck, input);
+    if (feed != nullptr) {
+        const std::int32_t rate = deckPlayer.rateHz();
+        feed->follow(deck.timecode.rules(), rate > 0 ? 1 : rate < 0 ? -1 : 0);
+    }
     ApplyDeckTick(dialog, tick);
     DrawPlatterPicture(dialog, deck, tick);
 }

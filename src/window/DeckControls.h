@@ -23,6 +23,11 @@ void ShowNeedleButtons(ui::Dialog& dialog, bool needleLifted);
 // tempo, the needle buttons.
 void ApplyDeckTick(ui::Dialog& dialog, const DeckTickResult& tick);
 
-// A tick of the deck: reads the dialog, runs the tick, puts its changes back and draws the
-// record.
+class TimecodeFeed;
+
+// The timecode record as the feed last read it, on the deck's scale.
+RecordSignal ReadRecordSignal(const TimecodeFeed& feed);
+
+// A tick of the deck: reads the dialog (and the deck's timecode feed, if it has one), runs the
+// tick, puts its changes back and draws the record.
 void RunDeckTick(ui::Dialog& dialog, Deck& deck);

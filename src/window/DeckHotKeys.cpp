@@ -1,5 +1,6 @@
 #include "window/DeckHotKeys.h"
 
+#include "deck/Deck.h"
 #include "deck/Needle.h"
 #include "platform/ui/Dialog.h"
 #include "window/ControlIds.h"
@@ -29,15 +30,22 @@ const std::array<DeckHotKey, 18> DeckHotKeys = {{
     {HK_SHIFT_UP, ModShift, ui::VkUp},
 }};
 
-bool RegisterDeckHotKeys(ui::Dialog& dialog) {
+const DeckHotKey TimecodeModeHotKey = {HK_TIMECODE_MODE, ModControl, 'T'};
+
+bool RegisterDeckHotKeys(ui::Dialog& dialog, bool timecode) {
     for (const DeckHotKey& key : DeckHotKeys) {
         if (!dialog.registerHotKey(key.id, key.modifiers, key.vk)) return false;
+    }
+    if (timecode) {
+        const DeckHotKey& key = TimecodeModeHotKey;
+        return dialog.registerHotKey(key.id, key.modifiers, key.vk);
     }
     return true;
 }
 
 bool UnregisterDeckHotKeys(ui::Dialog& dialog) {
     for (const DeckHotKey& key : DeckHotKeys) dialog.unregisterHotKey(key.id);
+    dialog.unregisterHotKey(TimecodeModeHotKey.id);
     return true;
 }
 
@@ -54,6 +62,9 @@ void HandleDeckHotKey(Deck& deck, ui::Dialog& dialog, int id) {
         case IDC_INVERT_PITCH:
         case IDC_QUARTZ_LOCK:
             dialog.setChecked(id, !dialog.isChecked(id));
+            break;
+        case HK_TIMECODE_MODE:
+            if (deck.timecode.on()) deck.timecode.mode = NextTimecodeMode(deck.timecode.mode);
             break;
         default:
             break;  // acts through the tick's polling, or belongs to nothing

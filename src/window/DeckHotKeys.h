@@ -18,10 +18,14 @@ struct DeckHotKey {
 // In registration order.
 extern const std::array<DeckHotKey, 18> DeckHotKeys;
 
-// Registers the combinations in order; false at the first refusal (those before it stay
-// registered), true when all are.
-bool RegisterDeckHotKeys(ui::Dialog& dialog);
+// Ctrl+T, reserved after the eighteen only while the deck has a timecode record.
+extern const DeckHotKey TimecodeModeHotKey;
+
+// Registers the combinations in order (Ctrl+T last, with `timecode`); false at the first
+// refusal (those before it stay registered), true when all are.
+bool RegisterDeckHotKeys(ui::Dialog& dialog, bool timecode = false);
 // Releases all eighteen (failures ignored). Returns true.
 bool UnregisterDeckHotKeys(ui::Dialog& dialog);
-// The hot-key message: Pick Up, Replace, or a check box toggled; any other id does nothing.
+// The hot-key message: Pick Up, Replace, a check box toggled, or (under timecode) the next
+// timecode mode; any other id does nothing.
 void HandleDeckHotKey(Deck& deck, ui::Dialog& dialog, int id);

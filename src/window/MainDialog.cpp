@@ -14,13 +14,14 @@
 #include "track/LoadTrack.h"
 #include "track/TempPaths.h"
 #include "window/ControlIds.h"
-#include "window/StartChoices.h"
 #include "window/ControlSetup.h"
 #include "window/DeckControls.h"
 #include "window/DeckHotKeys.h"
 #include "window/DialogFonts.h"
 #include "window/MouseCapture.h"
 #include "window/Readouts.h"
+#include "window/StartChoices.h"
+#include "window/TimecodeStatus.h"
 #include "window/TrackLoadDialog.h"
 #include "window/UiState.h"
 
@@ -50,7 +51,7 @@ void StartUp(Deck& deck, ui::Dialog& dialog) {
     }
     SelectStartDevice(dialog);
     if (!SelectSoundDevice(dialog, IDC_DEVICE)) return Fatal(dialog, "Cannot init DirectSound");
-    RegisterDeckHotKeys(dialog);  // a refusal at start-up is silent
+    RegisterDeckHotKeys(dialog, deck.timecode.on());  // a refusal at start-up is silent
     CreateDialogFonts(dialog);
     InitPitchControls(dialog);
     InitChannelButtons(dialog);
@@ -73,7 +74,7 @@ void ShutDown(ui::Dialog& dialog) {
     dialog.postQuit(0);
 }
 
-void Activate(ui::Dialog& dialog, bool active) {
+void Activate(const Deck& deck, ui::Dialog& dialog, bool active) {
     if (!active) {
         UnregisterDeckHotKeys(dialog);
         uiState.windowActive = false;
@@ -81,12 +82,13 @@ void Activate(ui::Dialog& dialog, bool active) {
     }
     UnregisterDeckHotKeys(dialog);
     const std::uint32_t noted = sys::TickCountMs();
-    bool registered = RegisterDeckHotKeys(dialog);
+    const bool timecode = deck.timecode.on();
+    bool registered = RegisterDeckHotKeys(dialog, timecode);
     while (!registered && sys::TickCountMs() - noted <= HotKeyRetryMs) {
         // Release what the failed attempt got, so that the next one can succeed as soon as
         // the other holder lets go of its combination.
         UnregisterDeckHotKeys(dialog);
-        registered = RegisterDeckHotKeys(dialog);
+        registered = RegisterDeckHotKeys(dialog, timecode);
         // No tick runs while this waits: keep the playing ring filled, or after a second or
         // two the deck would play old sound.
         deckPlayer.service();
@@ -140,14 +142,19 @@ void LoadAndLock(Deck& deck, ui::Dialog& dialog, const std::string& path) {
     if (sys::CloseRequested() && !TrackLoading() && !dialog.quitPosted()) ShutDown(dialog);
 }
 
-// What a drop does now: nothing while the record sounds, and a load refuses to start while
-// another runs.
+// The record turns under the needle: the motor is on, or a timecode record rules the platter.
+bool Turning(const Deck& deck) {
+    return deck.platter.motorOn || deck.timecode.rules();
+}
+
+// What a drop does now: nothing while the record sounds (under timecode: until the needle is
+// lifted and the deck falls silent), and a load refuses to start while another runs.
 bool DropWouldLoad(const Deck& deck) {
-    return !(deck.platter.motorOn && deckPlayer.isSounding()) && !TrackLoading();
+    return !(Turning(deck) && deckPlayer.isSounding()) && !TrackLoading();
 }
 
 void DropFiles(Deck& deck, ui::Dialog& dialog, const std::vector<std::string>& files) {
-    if (deck.platter.motorOn && deckPlayer.isSounding()) return;
+    if (Turning(deck) && deckPlayer.isSounding()) return;
     if (files.empty()) return;
     LoadAndLock(deck, dialog, files.front());
 }
@@ -165,7 +172,7 @@ bool MainDialogProc(Deck& deck, ui::Dialog& dialog, const ui::Message& message) 
             StartUp(deck, dialog);
             return true;
         case MessageKind::Activate:
-            Activate(dialog, message.code != 0);
+            Activate(deck, dialog, message.code != 0);
             return true;
         case MessageKind::Close:
             if (dialog.quitPosted()) return true;  // shut down already
@@ -178,8 +185,14 @@ bool MainDialogProc(Deck& deck, ui::Dialog& dialog, const ui::Message& message) 
         case MessageKind::Timer:
             if (message.id == DeckTimerId) {
                 RunDeckTick(dialog, deck);
-                UpdateSpeedReadouts(dialog);
-                UpdateTimeReadouts(dialog);
+                if (deck.timecode.rules()) {
+                    UpdateSpeedReadouts(dialog, deck.platter.platterRpm);
+                    UpdateTimeReadouts(dialog, NominalRpm);
+                } else {
+                    UpdateSpeedReadouts(dialog);
+                    UpdateTimeReadouts(dialog);
+                }
+                ShowTimecodeStatus(dialog, deck);
             }
             return true;
         case MessageKind::Command:

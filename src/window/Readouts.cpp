@@ -84,6 +84,16 @@ bool UpdateSpeedReadouts(ui::Dialog& dialog) {
     return true;
 }
 
+bool UpdateSpeedReadouts(ui::Dialog& dialog, float recordRpm) {
+    const float percent = (recordRpm / 45.0f - 1.0f) * 100.0f;
+    SetTextIfChanged(dialog, IDC_RPM, Printf("%.2f rpm ", recordRpm));
+    SetTextIfChanged(dialog, IDC_PITCH_TEXT, Printf("%.2f%% ", percent));
+    SetTextIfChanged(
+        dialog, IDC_FINE_PITCH_TEXT,
+        Printf("%.2f%% ", SignedSlider(dialog, IDC_FINE_PITCH) * SliderPercentPerStep));
+    return true;
+}
+
 namespace {
 
 // The whole seconds that the three time readouts show.
@@ -114,8 +124,12 @@ TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double
 }
 
 bool UpdateTimeReadouts(ui::Dialog& dialog) {
-    const TimeSeconds t = TimeReadoutSeconds(TargetRpm(ReadPitchControls(dialog)),
-                                             deckPlayer.lengthSeconds(), deckPlayer.position());
+    return UpdateTimeReadouts(dialog, TargetRpm(ReadPitchControls(dialog)));
+}
+
+bool UpdateTimeReadouts(ui::Dialog& dialog, long double targetRpm) {
+    const TimeSeconds t =
+        TimeReadoutSeconds(targetRpm, deckPlayer.lengthSeconds(), deckPlayer.position());
     static LastText<std::int32_t> elapsed, remaining, total;
     SetTextIfChanged(dialog, IDC_TIME_ELAPSED, elapsed.of(t.elapsed, FormatTime));
     SetTextIfChanged(dialog, IDC_TIME_REMAINING, remaining.of(t.remaining, RemainingText));

@@ -25,5 +25,11 @@ TimeTexts FormatTimeReadouts(long double targetRpm, double lengthSeconds, double
 
 // The player's real speed in rpm, and the two sliders in percent. Returns true.
 bool UpdateSpeedReadouts(ui::Dialog& dialog);
+// Under timecode: the record's real speed in rpm (45 = its nominal speed), the coarse pitch
+// text the percent from it, the fine one the slider (which does nothing meanwhile).
+bool UpdateSpeedReadouts(ui::Dialog& dialog, float recordRpm);
 // Elapsed, remaining and total time at the speed the sliders ask for. Returns true.
 bool UpdateTimeReadouts(ui::Dialog& dialog);
+// The same at `targetRpm`: under timecode the track's own time (45 rpm), which in absolute mode
+// is the needle's place on the record.
+bool UpdateTimeReadouts(ui::Dialog& dialog, long double targetRpm);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The choices of a run on the command line: --device, --decoder and --channels name an entry
 # of the window's lists by (part of) its name, or it is a usage error (exit 2) that lists the
-# entries; --buffer takes a power of two of frames, --jack-connect 'none' or two ports. The
+# entries; --buffer takes a power of two of frames, --jack-connect 'none' or two ports,
+# --timecode one of the five formats and --timecode-input one of its forms (only with it). The
 # choices are kept in the user's configuration file for the next start; a window started
 # without them and left as it was writes nothing there.
 set -uo pipefail
@@ -34,6 +35,10 @@ done <<EOF2
 --buffer 1k|rezo77: --buffer takes a power of two from 64 to 8192 frames, not '1k'|Try 'rezo77 --help'.
 --jack-connect system:playback_1|rezo77: --jack-connect takes 'none' or two port names as LEFT,RIGHT, not 'system:playback_1'|Try 'rezo77 --help'.
 --script $src/resources/demo.mp3 --device default|rezo77: a scripted session plays on its own output: no --device, --decoder, --channels, --buffer or --jack-connect|Try 'rezo77 --help'.
+--timecode serato_9|rezo77: --timecode 'serato_9' is no timecode format; they are:|  traktor_b
+--timecode serato_2a --timecode-input jack:system:capture_1|rezo77: --timecode-input takes jack, jack:none, jack:LEFT,RIGHT, sdl or sdl:NAME, not 'jack:system:capture_1'|Try 'rezo77 --help'.
+--timecode-input sdl|rezo77: --timecode-input goes with --timecode|Try 'rezo77 --help'.
+--script $src/resources/demo.mp3 --timecode traktor_a|rezo77: a scripted session plays on its own output: no --timecode|Try 'rezo77 --help'.
 EOF2
 [ ! -e "$conf" ] || fail "a usage error wrote the configuration"
 

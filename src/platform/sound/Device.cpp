@@ -2,6 +2,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/sound/Capture.h"
 #include "platform/sound/ManualOutput.h"
 #include "platform/sound/SoundObjects.h"
 #include "platform/sys/DebugOutput.h"
@@ -106,6 +107,19 @@ Result CreateDevice(const Guid* guid, Device* out) {
     core->mixer = std::make_shared<Mixer>();
     const Result r = driver->open(guid, core->mixer, &core->output);
     if (Failed(r)) return r;
+    // The timecode's SDL capture; JACK's ports are the JACK output's own. A source that will
+    // not open leaves the deck without a signal (it stays silent), not without sound.
+    CaptureSink* sink = ChosenCaptureSink();
+    const CaptureSource source = ChosenCaptureSource();
+    const bool jack = driver == &JackOutputDriver;
+    const bool real = driver == &SdlOutputDriver || jack;  // tests' outputs capture nothing
+    if (real && sink != nullptr &&
+        (source.kind == CaptureSource::Kind::Sdl ||
+         (source.kind == CaptureSource::Kind::Auto && !jack))) {
+        OpenSdlCapture(source.name, sink, core->mixer, &core->capture);
+    } else if (real && sink != nullptr && source.kind == CaptureSource::Kind::Jack && !jack) {
+        sys::OutputProblemText("sound: the timecode's JACK input needs the JACK output\n");
+    }
     out->core_ = std::move(core);
     return DS_OK;
 }
@@ -186,7 +200,8 @@ std::uint32_t Device::Release() {
     const std::uint32_t left = --core_->refs;
     if (left == 0) {
         core_->released = true;
-        core_->output.reset();  // the output stops calling the mixer
+        core_->capture.reset();  // the capture stops steering the mixer
+        core_->output.reset();   // the output stops calling the mixer
     }
     core_.reset();
     return left;

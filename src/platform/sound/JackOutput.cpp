@@ -2,6 +2,9 @@
 // unique), two output ports, the mixer rendered in the server's process callback at the
 // server's rate and period. Listed only while a server is reachable; probing never starts one.
 // A server that goes away marks the output lost, and the device carries on in silence.
+// Under timecode the same client has two input ports too: each piece of a period is first
+// handed to the capture's sink (the decoder) and its steering applied to the mixer, then the
+// mixer renders that piece, so the record reaches the sound within the period.
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound/Capture.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/Output.h"
 #include "platform/sound/OutputChoice.h"
@@ -51,7 +55,10 @@ constexpr std::size_t PieceFrames = 4096;
 class JackOutput : public Output {
   public:
     JackOutput(jack_client_t* client, std::shared_ptr<Mixer> mixer)
-        : client_(client), mixer_(std::move(mixer)), block_(PieceFrames * DeviceChannels) {}
+        : client_(client),
+          mixer_(std::move(mixer)),
+          block_(PieceFrames * DeviceChannels),
+          captured_(PieceFrames * 2) {}
 
     ~JackOutput() override {
         // After the server's shutdown the client is only freed; either way the process
@@ -67,10 +74,21 @@ class JackOutput : public Output {
         const std::uint32_t rate = jack_get_sample_rate(client_);
         mixer_->setRate(rate);
         SetRecordingRate(rate);
+        const CaptureSource source = ChosenCaptureSource();
+        if (ChosenCaptureSink() != nullptr && source.kind != CaptureSource::Kind::Sdl) {
+            inLeft_ = jack_port_register(client_, "timecode_left", JACK_DEFAULT_AUDIO_TYPE,
+                                         JackPortIsInput, 0);
+            inRight_ = jack_port_register(client_, "timecode_right", JACK_DEFAULT_AUDIO_TYPE,
+                                          JackPortIsInput, 0);
+            if (inLeft_ == nullptr || inRight_ == nullptr) return false;
+            ChosenCaptureSink()->prepare(rate);
+            sink_ = ChosenCaptureSink();  // the decoder is built: the callback may use it
+        }
         jack_set_process_callback(client_, &JackOutput::process, this);
         jack_on_info_shutdown(client_, &JackOutput::shutdown, this);
         if (jack_activate(client_) != 0) return false;
         connect();
+        if (sink_ != nullptr) connectCapture(ChosenCaptureSource().name);
         return true;
     }
 
@@ -110,15 +128,62 @@ class JackOutput : public Output {
         }
     }
 
-    // JACK's process thread: the next `frames` frames of the mixer on the two ports.
+    // The timecode's inputs: "" the first two physical capture ports (one takes both
+    // sides), "none", or "LEFT,RIGHT". A port that will not connect is said and left alone.
+    void connectCapture(const std::string& choice) {
+        if (choice == "none") return;
+        std::string sources[2];
+        if (!choice.empty()) {
+            const std::size_t comma = choice.find(',');
+            sources[0] = choice.substr(0, comma);
+            sources[1] = choice.substr(comma + 1);
+        } else {
+            const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                                JackPortIsPhysical | JackPortIsOutput);
+            if (ports == nullptr || ports[0] == nullptr) {
+                if (ports != nullptr) jack_free(ports);
+                sys::OutputProblemText("sound: JACK has no capture port for the timecode\n");
+                return;
+            }
+            sources[0] = ports[0];
+            sources[1] = ports[1] != nullptr ? ports[1] : ports[0];
+            jack_free(ports);
+        }
+        const jack_port_t* ours[2] = {inLeft_, inRight_};
+        for (int i = 0; i < 2; ++i) {
+            const int r = jack_connect(client_, sources[i].c_str(), jack_port_name(ours[i]));
+            if (r != 0 && r != EEXIST) {
+                const std::string line = "sound: cannot connect JACK port " + sources[i] +
+                                         " to " + std::string(jack_port_name(ours[i])) + "\n";
+                sys::OutputProblemText(line.c_str());
+            }
+        }
+    }
+
+    // JACK's process thread: the timecode of each piece of the period (if any) steers the
+    // mixer, then the mixer renders that piece on the two ports.
     static int process(jack_nframes_t frames, void* self) {
         auto* output = static_cast<JackOutput*>(self);
         auto* left = static_cast<float*>(jack_port_get_buffer(output->left_, frames));
         auto* right = static_cast<float*>(jack_port_get_buffer(output->right_, frames));
+        const float* inLeft = nullptr;
+        const float* inRight = nullptr;
+        if (output->sink_ != nullptr) {
+            inLeft = static_cast<const float*>(jack_port_get_buffer(output->inLeft_, frames));
+            inRight = static_cast<const float*>(jack_port_get_buffer(output->inRight_, frames));
+        }
         std::int16_t* block = output->block_.data();
         std::size_t done = 0;
         while (done < frames) {
             const std::size_t n = std::min<std::size_t>(frames - done, PieceFrames);
+            if (output->sink_ != nullptr) {
+                float* c = output->captured_.data();
+                for (std::size_t i = 0; i < n; ++i) {
+                    c[2 * i] = inLeft[done + i];
+                    c[2 * i + 1] = inRight[done + i];
+                }
+                output->mixer_->steer(output->sink_->captured(c, n));
+            }
             PlayBlock(*output->mixer_, block, n);
             for (std::size_t i = 0; i < n; ++i) {
                 left[done + i] = static_cast<float>(block[2 * i]) * (1.0f / 32768.0f);
@@ -137,8 +202,12 @@ class JackOutput : public Output {
     jack_client_t* client_;
     std::shared_ptr<Mixer> mixer_;
     std::vector<std::int16_t> block_;
+    std::vector<float> captured_;  // one piece of the timecode, interleaved
+    CaptureSink* sink_ = nullptr;  // set before activation; null without timecode
     jack_port_t* left_ = nullptr;
     jack_port_t* right_ = nullptr;
+    jack_port_t* inLeft_ = nullptr;
+    jack_port_t* inRight_ = nullptr;
     std::atomic<bool> gone_{false};
 };
 

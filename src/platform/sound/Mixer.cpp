@@ -88,7 +88,7 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
     voice->guarded = voice->frames >= GuardedFrames;
     if (voice->guarded) voice->held.assign(static_cast<std::size_t>(Reach) * channels, 0.0f);
     std::lock_guard<PiMutex> lock(m_);
-    voice->step = voice->target = StepFor(frequency, rate_);
+    voice->step = voice->target = stepOf(frequency);
     voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
     if (voice->guarded) voice->layZone(true);
     Voice* v = voice.get();
@@ -179,7 +179,7 @@ void Mixer::setRate(std::uint32_t rate) {
     rate_ = rate;
     glideFrames_ = static_cast<std::uint32_t>(std::uint64_t{GlideFrames} * rate / DeviceRate);
     for (auto& voice : voices_) {
-        voice->step = voice->target = StepFor(voice->hz, rate_);
+        voice->step = voice->target = stepOf(voice->hz);
         voice->glideLeft = 0;
         voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
     }
@@ -221,13 +221,39 @@ void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
 void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
     std::lock_guard<PiMutex> lock(m_);
     voice->hz = hz;
-    voice->target = StepFor(hz, rate_);
+    voice->target = stepOf(hz);
     if (voice->playing) {
         voice->glideLeft = glideFrames_;
     } else {
         voice->step = voice->target;
         voice->glideLeft = 0;
         voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
+    }
+}
+
+std::uint64_t Mixer::stepOf(std::uint32_t hz) const {
+    if (steer_ < 0.0) return StepFor(hz, rate_);
+    // At most the fastest a buffer plays at, twice over: a hand can spin a record that fast.
+    const double steered = std::min(static_cast<double>(hz) * steer_, 200000.0);
+    return static_cast<std::uint64_t>(
+        std::llround(steered * static_cast<double>(UnitStep) / static_cast<double>(rate_)));
+}
+
+void Mixer::steer(double factor) {
+    std::lock_guard<PiMutex> lock(m_);
+    if (!(factor >= 0.0)) factor = -1.0;  // NaN too
+    if (factor == steer_) return;
+    steer_ = factor;
+    for (auto& voice : voices_) {
+        Voice* v = voice.get();
+        v->target = stepOf(v->hz);
+        if (v->playing) {
+            v->glideLeft = v->target == v->step ? 0 : DeclickFrames;
+        } else {
+            v->step = v->target;
+            v->glideLeft = 0;
+            v->direct = v->wantsDirect() ? DeclickFrames : 0;
+        }
     }
 }
 

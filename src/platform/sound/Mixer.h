@@ -78,6 +78,12 @@ class Mixer {
     void setRate(std::uint32_t rate);
     std::uint32_t rate() const;
 
+    // Steering (a timecode record rules the speed): every voice plays at `factor` times its
+    // frequency, reached over a declick ramp; a negative factor ends steering (each voice back
+    // at its own frequency). Called by a capture's thread before it renders (or from any
+    // thread); takes the mixer's lock for a moment.
+    void steer(double factor);
+
     // Mixes the next `frames` frames (stereo, interleaved) into out.
     void render(std::int16_t* out, std::size_t frames);
 
@@ -95,7 +101,11 @@ class Mixer {
     void mixVoice(Voice* voice, float* acc, std::size_t frames);
     void mixTail(Tail* tail, float* acc, std::size_t frames);
 
+    // The step a voice's frequency asks for, under steering if it is on (m_ held).
+    std::uint64_t stepOf(std::uint32_t hz) const;
+
     mutable PiMutex m_;
+    double steer_ = -1.0;  // negative: no steering
     std::uint32_t rate_ = DeviceRate;
     std::uint32_t glideFrames_ = GlideFrames;  // 10 ms at rate_
     std::vector<std::unique_ptr<Voice>> voices_;

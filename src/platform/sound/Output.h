@@ -17,12 +17,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/sound/Sound.h"
 
 namespace sound {
 
 class Mixer;
+class CaptureSink;
 
 class Output {
   public:
@@ -58,6 +60,11 @@ constexpr const char* JackDeviceDescription = "JACK (default server)";
 
 // A 16-byte device id made from a device name (the same name gives the same id).
 Guid DeviceIdFromName(const char* name);
+
+// The timecode's SDL capture (Capture.h), opened beside the device's output on its mixer;
+// `name` empty: the default source. Says why on the debug output when it cannot.
+Result OpenSdlCapture(const std::string& name, CaptureSink* sink, std::shared_ptr<Mixer> mixer,
+                      std::unique_ptr<Output>* out);
 
 // For tests of the device's handling of a lost output: the next CreateDevice opens on this
 // driver instead of the selected one (null: back to normal).

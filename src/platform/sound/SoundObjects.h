@@ -12,6 +12,7 @@ namespace sound {
 struct Device::Core {
     std::shared_ptr<Mixer> mixer;
     std::unique_ptr<Output> output;
+    std::unique_ptr<Output> capture;  // the timecode's SDL capture, if any
     std::uint32_t refs = 1;
     bool released = false;
     std::uint32_t level = 0;  // cooperative level; 0 until set
