@@ -69,22 +69,22 @@ int main() {
                 f, rate, "");
             table.take(probe.tableBytes() / 1048576.0, f, rate, "");
 
-            SignalSpec base;
+            SignalPlan base;
             base.format = &f;
             base.sampleRate = rate;
             base.seconds = 1.0;
 
             // From the start, at three speeds; the steady error after 0.3 s.
             for (double speed : {1.0, 1.08, -1.0}) {
-                SignalSpec spec = base;
-                spec.speed = speed;
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.speed = speed;
+                const GeneratedSignal s = Generate(plan);
                 TimecodeDecoder decoder(f, rate);
                 const auto c0 = std::chrono::steady_clock::now();
                 const auto r = ReadAll(decoder, s, Block);
                 cpuSeconds +=
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
-                audioSeconds += spec.seconds;
+                audioSeconds += plan.seconds;
                 lock.take(Ms(SettleSeconds(r, s, rate, 0, s.count(), 0.01, 0.02)), f, rate,
                           speed > 0 ? "start" : "start reversed");
                 double worst = 0.0;
@@ -102,17 +102,17 @@ int main() {
             }
             // Needle drops, with and without wow.
             for (double wow : {0.0, 0.002}) {
-                SignalSpec spec = base;
-                spec.seconds = 1.2;
-                spec.wowDepth = wow;
-                spec.drops = {{0.5, 300.00037, 0.0}};
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.seconds = 1.2;
+                plan.wowDepth = wow;
+                plan.drops = {{0.5, 300.00037, 0.0}};
+                const GeneratedSignal s = Generate(plan);
                 const auto r = Decode(f, rate, s);
                 const std::size_t at = static_cast<std::size_t>(0.5 * rate);
                 lock.take(Ms(SettleSeconds(r, s, rate, at, s.count(), 0.01, 0.02)), f, rate,
                           wow > 0 ? "drop with wow" : "drop");
-                spec.drops = {{0.5, 200.00041, 0.1}};  // lifted for 100 ms
-                const GeneratedSignal lifted = Generate(spec);
+                plan.drops = {{0.5, 200.00041, 0.1}};  // lifted for 100 ms
+                const GeneratedSignal lifted = Generate(plan);
                 const auto rl = Decode(f, rate, lifted);
                 const std::size_t landed = static_cast<std::size_t>(0.6 * rate);
                 lock.take(Ms(SettleSeconds(rl, lifted, rate, landed, lifted.count(), 0.01, 0.02)),
@@ -120,9 +120,9 @@ int main() {
             }
             // Step 1.0 -> 1.08.
             {
-                SignalSpec spec = base;
-                spec.changes = {{0.5, 1.08}};
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.changes = {{0.5, 1.08}};
+                const GeneratedSignal s = Generate(plan);
                 const auto r = Decode(f, rate, s);
                 const std::size_t at = static_cast<std::size_t>(0.5 * rate);
                 step.take(Ms(SettleSeconds(r, s, rate, at, s.count(), 0.001, 0.0)), f, rate, "");
@@ -134,10 +134,10 @@ int main() {
             }
             // Reversal -1 -> +1 at once.
             {
-                SignalSpec spec = base;
-                spec.speed = -1.0;
-                spec.changes = {{0.5, 1.0}};
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.speed = -1.0;
+                plan.changes = {{0.5, 1.0}};
+                const GeneratedSignal s = Generate(plan);
                 const auto r = Decode(f, rate, s);
                 const std::size_t at = static_cast<std::size_t>(0.5 * rate);
                 reversal.take(Ms(SettleSeconds(r, s, rate, at, s.count(), 0.001, 0.0)), f, rate,
@@ -150,19 +150,19 @@ int main() {
             }
             // 20 dB of noise, over a few noise seeds.
             for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-                SignalSpec spec = base;
-                spec.snrDb = 20.0;
-                spec.noiseSeed = seed;
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.snrDb = 20.0;
+                plan.noiseSeed = seed;
+                const GeneratedSignal s = Generate(plan);
                 const auto r = Decode(f, rate, s);
                 noisy.take(Ms(SettleSeconds(r, s, rate, 0, s.count(), 0.01, 0.02)), f, rate, "");
             }
             // A scratch.
             {
-                SignalSpec spec = base;
-                spec.seconds = 1.6;
-                spec.changes = Scratch(0.5, 1.0, 1.0, 2.5, 3.0);
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.seconds = 1.6;
+                plan.changes = Scratch(0.5, 1.0, 1.0, 2.5, 3.0);
+                const GeneratedSignal s = Generate(plan);
                 const auto r = Decode(f, rate, s);
                 double error = 0.0, unlocked = 0.0;
                 int blocks = 0;
@@ -178,11 +178,11 @@ int main() {
             }
             // Noise alone and silence: any locked block is a move.
             for (Source source : {Source::NoiseOnly, Source::Silence}) {
-                SignalSpec spec = base;
-                spec.source = source;
-                spec.seconds = 5.0;
-                spec.level = 0.3;
-                const GeneratedSignal s = Generate(spec);
+                SignalPlan plan = base;
+                plan.source = source;
+                plan.seconds = 5.0;
+                plan.level = 0.3;
+                const GeneratedSignal s = Generate(plan);
                 const auto r = Decode(f, rate, s);
                 double locked = 0.0;
                 for (const BlockReading& b : r) locked += b.reading.locked ? 1.0 : 0.0;

@@ -15,15 +15,15 @@ namespace {
 
 using timecode_kit::Generate;
 using timecode_kit::GeneratedSignal;
-using timecode_kit::SignalSpec;
+using timecode_kit::SignalPlan;
 
 GeneratedSignal Record(const char* format, double speed, double seconds = 0.5) {
-    SignalSpec spec;
-    spec.format = timecode::FindTimecodeFormat(format);
-    spec.seconds = seconds;
-    spec.speed = speed;
-    spec.startSeconds = 30.0;
-    return Generate(spec);
+    SignalPlan plan;
+    plan.format = timecode::FindTimecodeFormat(format);
+    plan.seconds = seconds;
+    plan.speed = speed;
+    plan.startSeconds = 30.0;
+    return Generate(plan);
 }
 
 // Feeds the whole signal in blocks of 256 frames; the factor of the last block.

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/WavHeader.h"
+
 namespace {
 
 jack_port_t* ports[2];
@@ -41,10 +43,6 @@ int Xrun(void*) {
 
 void Shutdown(void*) {
     gone = true;
-}
-
-void Put32(unsigned char* at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 int Fail(const char* why) {
@@ -85,7 +83,7 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(argv[4], "wb");
     if (out == nullptr) return Fail("cannot create the file");
     const std::uint32_t rate = jack_get_sample_rate(client);
-    unsigned char header[44] = {};
+    unsigned char header[sound::WavHeaderBytes] = {};
     std::fwrite(header, 1, sizeof header, out);
     long done = 0;
     std::vector<std::int16_t> block;
@@ -105,18 +103,7 @@ int main(int argc, char** argv) {
     const int seen = xruns;
     jack_client_close(client);
     const std::uint32_t bytes = static_cast<std::uint32_t>(done * 4);
-    std::memcpy(header, "RIFF", 4);
-    Put32(header + 4, 36 + bytes);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    Put32(header + 16, 16);
-    header[20] = 1;
-    header[22] = 2;
-    Put32(header + 24, rate);
-    Put32(header + 28, rate * 4);
-    header[32] = 4;
-    header[34] = 16;
-    std::memcpy(header + 36, "data", 4);
-    Put32(header + 40, bytes);
+    sound::MakeWavHeader(header, 2, rate, bytes);
     std::fseek(out, 0, SEEK_SET);
     std::fwrite(header, 1, sizeof header, out);
     std::fclose(out);

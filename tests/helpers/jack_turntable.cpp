@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/WavHeader.h"
+
 namespace {
 
 jack_client_t* player;
@@ -73,10 +75,6 @@ int Listen(jack_nframes_t frames, void*) {
 int Xrun(void*) {
     ++xruns;
     return 0;
-}
-
-void Put32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 int Fail(const char* why) {
@@ -148,19 +146,8 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(argv[6], "wb");
     if (out == nullptr) return Fail("cannot create the file");
     const std::uint32_t bytes = static_cast<std::uint32_t>(recorded.size() * 2);
-    unsigned char header[44] = {};
-    std::memcpy(header, "RIFF", 4);
-    Put32(header + 4, 36 + bytes);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    Put32(header + 16, 16);
-    header[20] = 1;
-    header[22] = 2;
-    Put32(header + 24, rate);
-    Put32(header + 28, rate * 4);
-    header[32] = 4;
-    header[34] = 16;
-    std::memcpy(header + 36, "data", 4);
-    Put32(header + 40, bytes);
+    unsigned char header[sound::WavHeaderBytes] = {};
+    sound::MakeWavHeader(header, 2, rate, bytes);
     std::fwrite(header, 1, sizeof header, out);
     std::vector<std::int16_t> pcm(recorded.size());
     for (std::size_t i = 0; i < recorded.size(); ++i)

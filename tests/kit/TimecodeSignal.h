@@ -48,7 +48,7 @@ struct NeedleDrop {
 // on both), a mains hum with its harmonics on both channels, or nothing.
 enum class Source { Record, NoiseOnly, MonoNoise, Hum, Silence };
 
-struct SignalSpec {
+struct SignalPlan {
     const TimecodeFormat* format = nullptr;
     double sampleRate = 44100.0;
     double seconds = 1.0;
@@ -98,28 +98,28 @@ class PressedBits {
     std::int64_t index_ = 0;
 };
 
-inline GeneratedSignal Generate(const SignalSpec& spec) {
-    const TimecodeFormat& f = *spec.format;
-    const double rate = spec.sampleRate;
-    const std::size_t n = static_cast<std::size_t>(std::llround(spec.seconds * rate));
+inline GeneratedSignal Generate(const SignalPlan& plan) {
+    const TimecodeFormat& f = *plan.format;
+    const double rate = plan.sampleRate;
+    const std::size_t n = static_cast<std::size_t>(std::llround(plan.seconds * rate));
     GeneratedSignal out;
     out.frames.assign(2 * n, 0.0f);
     out.speed.assign(n, 0.0);
     out.position.assign(n, std::numeric_limits<double>::quiet_NaN());
     out.onRecord.assign(n, false);
-    std::mt19937 random(spec.noiseSeed);
+    std::mt19937 random(plan.noiseSeed);
     std::normal_distribution<double> gauss(0.0, 1.0);
-    if (spec.source == Source::Silence) return out;
-    if (spec.source == Source::NoiseOnly) {
-        for (float& s : out.frames) s = static_cast<float>(spec.level * gauss(random));
+    if (plan.source == Source::Silence) return out;
+    if (plan.source == Source::NoiseOnly) {
+        for (float& s : out.frames) s = static_cast<float>(plan.level * gauss(random));
         return out;
     }
-    if (spec.source == Source::MonoNoise || spec.source == Source::Hum) {
+    if (plan.source == Source::MonoNoise || plan.source == Source::Hum) {
         for (std::size_t i = 0; i < n; ++i) {
             const double t = static_cast<double>(i) / rate;
-            double v = spec.level * gauss(random);
-            if (spec.source == Source::Hum) {
-                v = spec.level * (std::sin(2.0 * M_PI * 50.0 * t) +
+            double v = plan.level * gauss(random);
+            if (plan.source == Source::Hum) {
+                v = plan.level * (std::sin(2.0 * M_PI * 50.0 * t) +
                                   0.3 * std::sin(2.0 * M_PI * 150.0 * t + 0.4) +
                                   0.1 * std::sin(2.0 * M_PI * 250.0 * t + 1.1));
             }
@@ -131,8 +131,8 @@ inline GeneratedSignal Generate(const SignalSpec& spec) {
     PressedBits pressed(f);
     const int p = f.primary == timecode::StereoChannel::Left ? 0 : 1;
     const double shift = f.secondaryPhaseDegrees * M_PI / 180.0;
-    double cycles = spec.startSeconds * f.cyclesPerSecond;  // the needle's place, cycles
-    double speed = spec.speed;                              // before wow
+    double cycles = plan.startSeconds * f.cyclesPerSecond;  // the needle's place, cycles
+    double speed = plan.speed;                              // before wow
     double from = speed;
     const SpeedChange* ramp = nullptr;
     std::size_t nextChange = 0;
@@ -142,8 +142,8 @@ inline GeneratedSignal Generate(const SignalSpec& spec) {
     std::size_t powered = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate;
-        while (nextChange < spec.changes.size() && spec.changes[nextChange].atSeconds <= t) {
-            ramp = &spec.changes[nextChange++];
+        while (nextChange < plan.changes.size() && plan.changes[nextChange].atSeconds <= t) {
+            ramp = &plan.changes[nextChange++];
             from = speed;
         }
         if (ramp != nullptr) {
@@ -155,25 +155,25 @@ inline GeneratedSignal Generate(const SignalSpec& spec) {
                 speed = from + (ramp->speed - from) * into / ramp->rampSeconds;
             }
         }
-        while (nextDrop < spec.drops.size() && spec.drops[nextDrop].atSeconds <= t) {
-            const NeedleDrop& d = spec.drops[nextDrop++];
+        while (nextDrop < plan.drops.size() && plan.drops[nextDrop].atSeconds <= t) {
+            const NeedleDrop& d = plan.drops[nextDrop++];
             liftedUntil = d.atSeconds + d.liftSeconds;
             cycles = d.toSeconds * f.cyclesPerSecond -
                      d.liftSeconds * f.cyclesPerSecond * speed;  // lands at toSeconds
         }
-        const double wow = 1.0 + spec.wowDepth * std::sin(2.0 * M_PI * spec.wowHz * t);
+        const double wow = 1.0 + plan.wowDepth * std::sin(2.0 * M_PI * plan.wowHz * t);
         const double v = speed * wow;
-        const bool on = t >= spec.leadSilenceSeconds && t >= liftedUntil;
+        const bool on = t >= plan.leadSilenceSeconds && t >= liftedUntil;
         if (on) {
             const double whole = std::floor(cycles);
             const double frac = cycles - whole;
             const bool bitHalf = f.bitOnNegativePeak ? frac >= 0.5 : frac < 0.5;
             double height = 1.0;
             if (bitHalf && pressed.at(static_cast<std::int64_t>(whole)) == 0) {
-                height = spec.zeroPeakRatio;
+                height = plan.zeroPeakRatio;
             }
-            const double a = spec.level * height * std::sin(2.0 * M_PI * frac);
-            const double b = spec.level * std::sin(2.0 * M_PI * frac + shift);
+            const double a = plan.level * height * std::sin(2.0 * M_PI * frac);
+            const double b = plan.level * std::sin(2.0 * M_PI * frac + shift);
             out.frames[2 * i + p] = static_cast<float>(a);
             out.frames[2 * i + 1 - p] = static_cast<float>(b);
             out.speed[i] = v;
@@ -184,8 +184,8 @@ inline GeneratedSignal Generate(const SignalSpec& spec) {
         }
         cycles += v * f.cyclesPerSecond / rate;
     }
-    if (std::isfinite(spec.snrDb) && powered > 0) {
-        const double sigma = std::sqrt(power / powered) * std::pow(10.0, -spec.snrDb / 20.0);
+    if (std::isfinite(plan.snrDb) && powered > 0) {
+        const double sigma = std::sqrt(power / powered) * std::pow(10.0, -plan.snrDb / 20.0);
         for (float& s : out.frames) s += static_cast<float>(sigma * gauss(random));
     }
     return out;

@@ -36,19 +36,19 @@ using namespace timecode_kit;
 
 TEST(TimecodeDecoder, ReadingAllocatesNothing) {
     for (const timecode::TimecodeFormat& f : timecode::TimecodeFormats()) {
-        SignalSpec spec;
-        spec.format = &f;
-        spec.seconds = 1.0;
-        spec.speed = 1.0;
-        spec.changes = {{0.3, -1.0}, {0.5, 1.08}};
-        spec.drops = {{0.7, 200.0, 0.1}};
-        spec.snrDb = 30.0;
-        const GeneratedSignal s = Generate(spec);
+        SignalPlan plan;
+        plan.format = &f;
+        plan.seconds = 1.0;
+        plan.speed = 1.0;
+        plan.changes = {{0.3, -1.0}, {0.5, 1.08}};
+        plan.drops = {{0.7, 200.0, 0.1}};
+        plan.snrDb = 30.0;
+        const GeneratedSignal s = Generate(plan);
         std::vector<std::int16_t> pcm(s.frames.size());
         for (std::size_t i = 0; i < pcm.size(); ++i) {
             pcm[i] = static_cast<std::int16_t>(s.frames[i] * 32767.0f);
         }
-        timecode::TimecodeDecoder decoder(f, spec.sampleRate);
+        timecode::TimecodeDecoder decoder(f, plan.sampleRate);
         int locked = 0;
         allocations = 0;
         counting = true;

@@ -28,9 +28,9 @@ struct Decoded {
     std::vector<BlockReading> readings;
 };
 
-Decoded Decode(const SignalSpec& spec, std::size_t block = 256) {
-    Decoded d{Generate(spec), {}};
-    TimecodeDecoder decoder(*spec.format, spec.sampleRate);
+Decoded Decode(const SignalPlan& plan, std::size_t block = 256) {
+    Decoded d{Generate(plan), {}};
+    TimecodeDecoder decoder(*plan.format, plan.sampleRate);
     d.readings = ReadAll(decoder, d.signal, block);
     return d;
 }
@@ -70,11 +70,11 @@ TEST(TimecodeDecoder, SteadySpeedsFollowTheRecordAndItsPlace) {
         for (double rate : Rates) {
             for (double speed : speeds) {
                 SCOPED_TRACE(Where(f, rate, "speed " + std::to_string(speed)));
-                SignalSpec spec;
-                spec.format = &f;
-                spec.sampleRate = rate;
-                spec.speed = speed;
-                const Decoded d = Decode(spec);
+                SignalPlan plan;
+                plan.format = &f;
+                plan.sampleRate = rate;
+                plan.speed = speed;
+                const Decoded d = Decode(plan);
                 ExpectFollows(d, rate, 0.3, 1e-4, true);
                 for (const BlockReading& r : d.readings) {
                     if (r.reading.locked) {
@@ -103,12 +103,12 @@ TEST(TimecodeDecoder, StepsAndReversalsSettleWithoutOvershoot) {
         for (double rate : Rates) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(Where(f, rate, c.what));
-                SignalSpec spec;
-                spec.format = &f;
-                spec.sampleRate = rate;
-                spec.speed = c.from;
-                spec.changes = {{0.5, c.to}};
-                const Decoded d = Decode(spec);
+                SignalPlan plan;
+                plan.format = &f;
+                plan.sampleRate = rate;
+                plan.speed = c.from;
+                plan.changes = {{0.5, c.to}};
+                const Decoded d = Decode(plan);
                 ExpectFollows(d, rate, 0.5 + c.settledBy, 1e-3, false);
                 double high = -1e9;
                 double low = 1e9;
@@ -140,13 +140,13 @@ TEST(TimecodeDecoder, AScratchKeepsTheLockAndThePlace) {
         for (double rate : Rates) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(Where(f, rate, c.what));
-                SignalSpec spec;
-                spec.format = &f;
-                spec.sampleRate = rate;
-                spec.seconds = 2.0;
-                spec.changes = Scratch(0.5, 1.0, c.centre, c.depth, c.hz);
-                spec.changes.push_back({1.5, 1.0, 0.0});
-                const Decoded d = Decode(spec, 128);
+                SignalPlan plan;
+                plan.format = &f;
+                plan.sampleRate = rate;
+                plan.seconds = 2.0;
+                plan.changes = Scratch(0.5, 1.0, c.centre, c.depth, c.hz);
+                plan.changes.push_back({1.5, 1.0, 0.0});
+                const Decoded d = Decode(plan, 128);
                 double error = 0.0;
                 int blocks = 0;
                 for (const BlockReading& r : d.readings) {
@@ -184,14 +184,14 @@ TEST(TimecodeDecoder, ANeedleDropFindsTheNewPlace) {
         for (double rate : Rates) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(Where(f, rate, c.what));
-                SignalSpec spec;
-                spec.format = &f;
-                spec.sampleRate = rate;
-                spec.seconds = 1.2;
-                spec.wowDepth = c.wow;
-                spec.snrDb = c.snrDb;
-                spec.drops = {c.drop};
-                const Decoded d = Decode(spec);
+                SignalPlan plan;
+                plan.format = &f;
+                plan.sampleRate = rate;
+                plan.seconds = 1.2;
+                plan.wowDepth = c.wow;
+                plan.snrDb = c.snrDb;
+                plan.drops = {c.drop};
+                const Decoded d = Decode(plan);
                 // Right before the drop, and from 0.3 s after the needle lands.
                 bool before = false;
                 for (const BlockReading& r : d.readings) {
@@ -235,13 +235,13 @@ TEST(TimecodeDecoder, NoiseOrSilenceAloneNeverMoves) {
         for (double rate : Rates) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(Where(f, rate, c.what));
-                SignalSpec spec;
-                spec.format = &f;
-                spec.sampleRate = rate;
-                spec.seconds = 3.0;
-                spec.source = c.source;
-                spec.level = c.level;
-                const Decoded d = Decode(spec);
+                SignalPlan plan;
+                plan.format = &f;
+                plan.sampleRate = rate;
+                plan.seconds = 3.0;
+                plan.source = c.source;
+                plan.level = c.level;
+                const Decoded d = Decode(plan);
                 for (const BlockReading& r : d.readings) {
                     ASSERT_FALSE(r.reading.locked) << "at " << At(r, rate) << " s";
                     ASSERT_EQ(r.reading.pitch, 0.0);
@@ -258,14 +258,14 @@ TEST(TimecodeDecoder, NoiseOrSilenceAloneNeverMoves) {
 TEST(TimecodeDecoder, ALiftedOrHeldRecordStopsTheDeck) {
     for (const TimecodeFormat& f : TimecodeFormats()) {
         for (double rate : Rates) {
-            SignalSpec spec;
-            spec.format = &f;
-            spec.sampleRate = rate;
-            spec.seconds = 0.5;
-            const GeneratedSignal playing = Generate(spec);
+            SignalPlan plan;
+            plan.format = &f;
+            plan.sampleRate = rate;
+            plan.seconds = 0.5;
+            const GeneratedSignal playing = Generate(plan);
             for (Source after : {Source::Silence, Source::NoiseOnly}) {
                 SCOPED_TRACE(Where(f, rate, after == Source::Silence ? "to silence" : "to noise"));
-                SignalSpec tail = spec;
+                SignalPlan tail = plan;
                 tail.seconds = 1.0;
                 tail.source = after;
                 tail.level = 0.1;
@@ -280,7 +280,7 @@ TEST(TimecodeDecoder, ALiftedOrHeldRecordStopsTheDeck) {
                 }
             }
             SCOPED_TRACE(Where(f, rate, "held still and let go"));
-            SignalSpec held = spec;
+            SignalPlan held = plan;
             held.seconds = 1.6;
             held.changes = {{0.5, 0.0, 0.1}, {1.0, 1.0, 0.1}};
             const Decoded d = Decode(held);
@@ -302,13 +302,13 @@ TEST(TimecodeDecoder, TwentyDecibelsOfNoiseStillReadsTheRecord) {
         for (double rate : Rates) {
             for (std::uint32_t seed : {1u, 2u, 3u}) {
                 SCOPED_TRACE(Where(f, rate, "noise seed " + std::to_string(seed)));
-                SignalSpec spec;
-                spec.format = &f;
-                spec.sampleRate = rate;
-                spec.seconds = 1.5;
-                spec.snrDb = 20.0;
-                spec.noiseSeed = seed;
-                const Decoded d = Decode(spec);
+                SignalPlan plan;
+                plan.format = &f;
+                plan.sampleRate = rate;
+                plan.seconds = 1.5;
+                plan.snrDb = 20.0;
+                plan.noiseSeed = seed;
+                const Decoded d = Decode(plan);
                 ExpectFollows(d, rate, 0.5, 1e-2, true);
             }
         }
@@ -322,14 +322,14 @@ TEST(TimecodeDecoder, QualityFallsAsNoiseRises) {
         SCOPED_TRACE(f.name);
         double previous = 1.0;
         for (double snr : snrs) {
-            SignalSpec spec;
-            spec.format = &f;
-            spec.snrDb = snr;
-            const Decoded d = Decode(spec);
+            SignalPlan plan;
+            plan.format = &f;
+            plan.snrDb = snr;
+            const Decoded d = Decode(plan);
             double sum = 0.0;
             int n = 0;
             for (const BlockReading& r : d.readings) {
-                if (At(r, spec.sampleRate) < 0.3) continue;
+                if (At(r, plan.sampleRate) < 0.3) continue;
                 sum += r.reading.quality;
                 ++n;
             }
@@ -357,12 +357,12 @@ TEST(TimecodeDecoder, OutsideTheReadableGrooveOnlyTheSpeedIsRead) {
                               {"back over the start", 0.4, -1.0, 0.0}};
         for (const Case& c : cases) {
             SCOPED_TRACE(Where(f, rate, c.what));
-            SignalSpec spec;
-            spec.format = &f;
-            spec.sampleRate = rate;
-            spec.startSeconds = c.start;
-            spec.speed = c.speed;
-            const Decoded d = Decode(spec);
+            SignalPlan plan;
+            plan.format = &f;
+            plan.sampleRate = rate;
+            plan.startSeconds = c.start;
+            plan.speed = c.speed;
+            const Decoded d = Decode(plan);
             bool placed = false;
             for (const BlockReading& r : d.readings) {
                 const double truth = d.signal.position[r.end - 1];
@@ -398,11 +398,11 @@ TEST(TimecodeDecoder, LevelsFromFaintToFullScaleAndBothSampleTypes) {
         const double rate = 44100.0;
         for (const Case& c : cases) {
             SCOPED_TRACE(Where(f, rate, c.what));
-            SignalSpec spec;
-            spec.format = &f;
-            spec.sampleRate = rate;
-            spec.level = c.level;
-            const Decoded d = Decode(spec);
+            SignalPlan plan;
+            plan.format = &f;
+            plan.sampleRate = rate;
+            plan.level = c.level;
+            const Decoded d = Decode(plan);
             if (c.reads) {
                 ExpectFollows(d, rate, 0.3, 1e-4, true);
             } else {
@@ -435,14 +435,14 @@ TEST(TimecodeDecoder, LevelsFromFaintToFullScaleAndBothSampleTypes) {
 TEST(TimecodeDecoder, AClippedSignalStillGivesTheSpeed) {
     for (const TimecodeFormat& f : TimecodeFormats()) {
         SCOPED_TRACE(f.name);
-        SignalSpec spec;
-        spec.format = &f;
-        spec.level = 4.0;
-        Decoded d{Generate(spec), {}};
+        SignalPlan plan;
+        plan.format = &f;
+        plan.level = 4.0;
+        Decoded d{Generate(plan), {}};
         for (float& x : d.signal.frames) x = std::clamp(x, -1.0f, 1.0f);
-        TimecodeDecoder decoder(f, spec.sampleRate);
+        TimecodeDecoder decoder(f, plan.sampleRate);
         d.readings = ReadAll(decoder, d.signal);
-        ExpectFollows(d, spec.sampleRate, 0.3, 1e-3, false);
+        ExpectFollows(d, plan.sampleRate, 0.3, 1e-3, false);
     }
 }
 
@@ -450,28 +450,28 @@ TEST(TimecodeDecoder, AClippedSignalStillGivesTheSpeed) {
 TEST(TimecodeDecoder, SamplesThatAreNotNumbersPassLikeSilence) {
     for (const TimecodeFormat& f : TimecodeFormats()) {
         SCOPED_TRACE(f.name);
-        SignalSpec spec;
-        spec.format = &f;
-        spec.seconds = 1.5;
-        Decoded d{Generate(spec), {}};
+        SignalPlan plan;
+        plan.format = &f;
+        plan.seconds = 1.5;
+        Decoded d{Generate(plan), {}};
         for (std::size_t i = 2 * 22050; i < 2 * 22100; ++i) {
             d.signal.frames[i] = i % 3 == 0   ? std::numeric_limits<float>::quiet_NaN()
                                  : i % 3 == 1 ? std::numeric_limits<float>::infinity()
                                               : -std::numeric_limits<float>::infinity();
         }
-        TimecodeDecoder decoder(f, spec.sampleRate);
+        TimecodeDecoder decoder(f, plan.sampleRate);
         d.readings = ReadAll(decoder, d.signal);
-        ExpectFollows(d, spec.sampleRate, 0.9, 1e-4, true);
+        ExpectFollows(d, plan.sampleRate, 0.9, 1e-4, true);
     }
 }
 
 TEST(TimecodeDecoder, ResetForgetsTheRecord) {
     const TimecodeFormat& f = *timecode::FindTimecodeFormat("serato_2a");
-    SignalSpec spec;
-    spec.format = &f;
-    spec.seconds = 0.5;
-    const GeneratedSignal s = Generate(spec);
-    TimecodeDecoder decoder(f, spec.sampleRate);
+    SignalPlan plan;
+    plan.format = &f;
+    plan.seconds = 0.5;
+    const GeneratedSignal s = Generate(plan);
+    TimecodeDecoder decoder(f, plan.sampleRate);
     EXPECT_TRUE(ReadAll(decoder, s).back().reading.locked);
     decoder.reset();
     EXPECT_FALSE(decoder.reading().locked);
