@@ -15,6 +15,7 @@ for tool in jackd jack_lsp stress-ng sox lame Xvfb xdotool xdpyinfo; do
 done
 
 . "$here/tests/kit/own-display"
+. "$here/tests/kit/tone-track"
 own_work
 pids=()
 # The program first, then the server and the load.
@@ -26,9 +27,7 @@ mkdir -p "$work/tmp" "$work/config"
 export TEMP="$work/tmp" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
 export SDL_AUDIODRIVER=dummy JACK_DEFAULT_SERVER="rezo77-bench-$$"
 unset WAYLAND_DISPLAY
-sox -R -n -r 44100 -c 2 -b 16 "$work/sine.wav" synth $((seconds + 20)) sine 440 gain -6 &&
-  lame --quiet -b 320 "$work/sine.wav" "$work/sine.mp3" || { echo "jack_dropouts: no track" >&2; exit 1; }
-rm -f "$work/sine.wav"
+tone_track "$work/sine.mp3" $((seconds + 20)) 440 || { echo "jack_dropouts: no track" >&2; exit 1; }
 
 jackd -R -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
 pids+=($!)

@@ -17,6 +17,7 @@ for tool in jackd jack_lsp sox lame; do
 done
 
 . "$here/tests/kit/own-display"
+. "$here/tests/kit/tone-track"
 own_work
 pids=()
 # The program first, then the server and the load.
@@ -25,9 +26,7 @@ trap 'own_work_cleanup; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$
 mkdir -p "$work/tmp" "$work/config"
 export TEMP="$work/tmp" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy JACK_DEFAULT_SERVER="rezo77-bench-jog-$$"
-sox -R -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 600 sine 440 gain -6 &&
-  lame --quiet -b 320 "$work/tone.wav" "$work/tone.mp3" || { echo "jog_to_sound: no track" >&2; exit 1; }
-rm -f "$work/tone.wav"
+tone_track "$work/tone.mp3" 600 440 || { echo "jog_to_sound: no track" >&2; exit 1; }
 printf '%s\n' "start note 1 0x0b" "jog_touch note 1 0x36" "jog_turn cc-rel64 1 0x21 ticks=360" \
   "port only-through-the-virtual-port" >"$work/jog.map"
 

@@ -19,6 +19,7 @@ for tool in jackd jack_lsp sox lame; do
 done
 
 . "$here/tests/kit/own-display"
+. "$here/tests/kit/tone-track"
 own_work
 pids=()
 trap 'own_work_cleanup; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done' EXIT
@@ -26,9 +27,7 @@ trap 'own_work_cleanup; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$
 mkdir -p "$work/tmp" "$work/config"
 export TEMP="$work/tmp" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy JACK_DEFAULT_SERVER="rezo77-bench-timecode-$$"
-sox -R -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 60 sine 441 gain -6 &&
-  lame --quiet -b 320 "$work/tone.wav" "$work/tone.mp3" || { echo "timecode_to_sound: no track" >&2; exit 1; }
-rm -f "$work/tone.wav"
+tone_track "$work/tone.mp3" 60 441 || { echo "timecode_to_sound: no track" >&2; exit 1; }
 printf 'timecode_mode note 1 0x0c\nport only-through-the-virtual-port\n' >"$work/mode.map"
 steps=()
 speed=0.9

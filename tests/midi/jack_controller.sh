@@ -14,6 +14,7 @@ send="$(dirname "$bin")/tests/helpers/rezo77-midi-send"
 [ -x "$send" ] || { echo "FAIL: $send not built"; exit 1; }
 src=${REZO77_SOURCE_DIR:?}
 . "$src/tests/kit/own-jack"
+. "$src/tests/kit/tone-track"
 
 work=$(mktemp -d)
 pids=()
@@ -68,8 +69,7 @@ exec 7>&- 8>&-
 kill "$learn_sender"; wait "$learn_sender" 2>/dev/null
 
 # ---- the deck played through the virtual port "REZO77" ----------------------------------------
-sox -R -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 12 sine 440 gain -6 &&
-  lame --quiet -b 128 "$work/tone.wav" "$work/tone.mp3" || fail "cannot make the tone"
+tone_track "$work/tone.mp3" 12 440 128 || fail "cannot make the tone"
 mkdir -p "$work/tmp"
 TEMP="$work/tmp" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" \
   "$bin" --controller "$src/resources/controllers/generic.map" "$work/tone.mp3" >"$work/app.log" 2>&1 &

@@ -11,6 +11,7 @@ set -uo pipefail
 # The load is watched for by its debug texts on stderr.
 export REZO77_DEBUG=1
 bin=${REZO77_BINARY:?}
+. "${REZO77_SOURCE_DIR:?}/tests/kit/tone-track"
 helpers="$(dirname "$bin")/tests/helpers"
 send="$helpers/rezo77-midi-send"
 record="$helpers/rezo77-jack-record"
@@ -41,8 +42,7 @@ wait_for() {
   fail "no \"$2\" in $(basename "$1")"
 }
 
-sox -R -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 30 sine 440 gain -6 &&
-  lame --quiet -b 192 "$work/tone.wav" "$work/tone.mp3" || fail "cannot make the tone"
+tone_track "$work/tone.mp3" 30 440 192 || fail "cannot make the tone"
 # Start on the controller's button, through the program's own MIDI port only.
 printf 'start note 1 0x0b\nport only-through-the-virtual-port\n' >"$work/start.map"
 mkdir -p "$work/tmp" "$work/config"

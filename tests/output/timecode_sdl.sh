@@ -6,6 +6,7 @@
 set -uo pipefail
 export REZO77_DEBUG=1
 bin=${REZO77_BINARY:?}
+. "${REZO77_SOURCE_DIR:?}/tests/kit/tone-track"
 press="$(dirname "$bin")/tests/helpers/rezo77-timecode-press"
 [ -x "$press" ] || { echo "FAIL: the test helpers are not built"; exit 1; }
 
@@ -16,8 +17,7 @@ fail() {
   [ -f "$work/app.log" ] && sed 's/^/  app.log: /' "$work/app.log" | tail -20
   exit 1
 }
-sox -R -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 60 sine 441 gain -6 &&
-  lame --quiet -b 320 "$work/tone.wav" "$work/tone.mp3" || fail "cannot make the tone"
+tone_track "$work/tone.mp3" 60 441 || fail "cannot make the tone"
 mkdir -p "$work/tmp" "$work/config"
 
 # name, the record's speed (0: silence at the input), the tone expected (0: silence)
