@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controller/ChannelMessage.h"
 #include "deck/Deck.h"
 #include "platform/ui/Dialog.h"
 #include "window/ControlIds.h"
@@ -81,28 +82,22 @@ Controller::Controller(ui::Dialog& dialog, Deck& deck, ControllerMap map)
       buttons_(map_.bindings.size()),
       msb_(map_.bindings.size(), 0) {
     deck_.jogWheel = JogWheel{};  // a new controller starts with the wheel at rest
-    for (const ControllerBinding& b : map_.bindings) {
-        if (b.action == ControllerAction::JogTurn && b.autoTouch) deck_.jogWheel.autoTouch = true;
-    }
+    deck_.jogWheel.autoTouch = JogWheelAutoTouch(map_);
 }
 
 void Controller::receive(const std::uint8_t* bytes, std::size_t size, double nowMs) {
-    // Channel messages only, with their data bytes below 0x80.
-    if (size < 2 || size > 3 || bytes[0] < 0x80 || bytes[0] >= 0xF0) return;
-    for (std::size_t i = 1; i < size; ++i) {
-        if (bytes[i] >= 0x80) return;
-    }
-    const int type = bytes[0] & 0xF0;
-    const int channel = (bytes[0] & 0x0F) + 1;
-    const int data1 = bytes[1];
-    const int data2 = size >= 3 ? bytes[2] : 0;
+    const std::optional<ChannelMessage> m = ReadChannelMessage(bytes, size);
+    if (!m) return;
+    const int type = m->type;
+    const int data1 = m->data1;
+    const int data2 = m->data2;
     for (std::size_t i = 0; i < map_.bindings.size(); ++i) {
         const ControllerBinding& b = map_.bindings[i];
-        if (b.channel != channel) continue;
+        if (b.channel != m->channel) continue;
         switch (b.message) {
             case MidiMessageKind::Note:
                 if ((type == 0x90 || type == 0x80) && data1 == b.number) {
-                    act(i, type == 0x90 && data2 > 0);
+                    act(i, PressesButton(b.message, *m));
                 }
                 break;
             case MidiMessageKind::Cc:
@@ -110,7 +105,7 @@ void Controller::receive(const std::uint8_t* bytes, std::size_t size, double now
                 if (IsFaderAction(b.action)) {
                     fader(b, data2, 127);
                 } else {
-                    act(i, data2 >= 64);
+                    act(i, PressesButton(b.message, *m));
                 }
                 break;
             case MidiMessageKind::Cc14:
@@ -129,9 +124,7 @@ void Controller::receive(const std::uint8_t* bytes, std::size_t size, double now
             case MidiMessageKind::CcRel64:
             case MidiMessageKind::CcRel2c:
                 if (type != 0xB0 || data1 != b.number) break;
-                const int counts = b.message == MidiMessageKind::CcRel64
-                                       ? data2 - 64
-                                       : (data2 < 64 ? data2 : data2 - 128);
+                const int counts = RelativeCounts(b.message, data2);
                 if (counts != 0) deck_.jogWheel.turn(counts, b.ticksPerTurn, nowMs);
                 break;
         }

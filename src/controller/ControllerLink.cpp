@@ -5,7 +5,10 @@
 #include <deque>
 #include <mutex>
 
+#include "audio/WheelFeed.h"
+#include "controller/ChannelMessage.h"
 #include "controller/Controller.h"
+#include "deck/Deck.h"
 #include "deck/FrameClock.h"
 
 struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl> {
@@ -14,6 +17,7 @@ struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl>
 
     Controller controller;
     Post post;
+    WheelFeed* wheel = nullptr;  // hears the jog wheel as messages arrive (null: none)
     std::mutex mutex;
     std::deque<midi::MidiMessage> queue;  // guarded by mutex
     std::atomic<bool> wakePending{false};
@@ -21,6 +25,11 @@ struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl>
 
     // RtMidi's threads.
     void arrived(const midi::MidiMessage& m) {
+        if (wheel != nullptr) {
+            const WheelMessage w = ReadWheelMessage(controller.map(), m.bytes, m.size);
+            if (w.touch >= 0) wheel->touch(w.touch == 1);
+            if (w.turns != 0.0) wheel->turn(w.turns);
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(m);
@@ -47,7 +56,9 @@ struct ControllerLink::Impl : std::enable_shared_from_this<ControllerLink::Impl>
 };
 
 ControllerLink::ControllerLink(ui::Dialog& dialog, Deck& deck, const ControllerMap& map, Post post)
-    : impl_(std::make_shared<Impl>(dialog, deck, map, std::move(post))) {}
+    : impl_(std::make_shared<Impl>(dialog, deck, map, std::move(post))) {
+    impl_->wheel = deck.wheelFeed;
+}
 
 void ControllerLink::afterTick() {
     impl_->controller.afterTick();

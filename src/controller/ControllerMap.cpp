@@ -167,6 +167,21 @@ bool IsFaderAction(ControllerAction action) {
     return action == ControllerAction::Pitch || action == ControllerAction::FinePitch;
 }
 
+bool HasJogWheel(const ControllerMap& map) {
+    for (const ControllerBinding& b : map.bindings) {
+        if (b.action == ControllerAction::JogTouch || b.action == ControllerAction::JogTurn)
+            return true;
+    }
+    return false;
+}
+
+bool JogWheelAutoTouch(const ControllerMap& map) {
+    for (const ControllerBinding& b : map.bindings) {
+        if (b.action == ControllerAction::JogTurn && b.autoTouch) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // The message a binding listens to, for finding two bindings of one message: a note, a

@@ -82,6 +82,10 @@ const char* MidiMessageKindName(MidiMessageKind kind);
 // Buttons (presses), faders (absolute values) and the wheel's turn take different messages.
 bool IsButtonAction(ControllerAction action);
 bool IsFaderAction(ControllerAction action);
+// Whether the mapping has a jog wheel (a touch or a turn binding), and whether its wheel has no
+// touch sensor (a turn binding with touch=auto).
+bool HasJogWheel(const ControllerMap& map);
+bool JogWheelAutoTouch(const ControllerMap& map);
 
 // One binding as a line of the file.
 std::string ControllerBindingLine(const ControllerBinding& binding);

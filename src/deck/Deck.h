@@ -11,6 +11,8 @@
 #include "deck/TimecodeMode.h"
 #include "record/DeckGeometry.h"
 
+class WheelFeed;
+
 namespace gfx {
 class Bitmap;
 }
@@ -24,4 +26,6 @@ struct Deck {
     DeckGeometry deckGeometry;  // the record's radii; all 0 before the first record
     std::shared_ptr<gfx::Bitmap> recordBitmap;  // the loaded track's record; none before
     DeckTimecode timecode;                      // off unless the entry gave it a timecode feed
+    // A controller's jog wheel heard between the ticks; owned by the entry (null: none).
+    WheelFeed* wheelFeed = nullptr;
 };

@@ -26,6 +26,12 @@ struct RecordSignal {
     double placeSeconds = 0.0;  // the needle's place, seconds from the record's (track's) start
 };
 
+// A controller's jog wheel between the ticks, as its feed last said (nothing without one).
+struct WheelSignal {
+    bool steering = false;  // the wheel rules the player's speed on the audio thread
+    int direction = 1;      // the way the player's live stream must run for it: +1, -1
+};
+
 struct DeckInput {
     // The platform's high-resolution counter at the tick, and its ticks per second (0 when
     // the system has none).
@@ -76,4 +82,6 @@ struct DeckInput {
 
     // The timecode record; read only while the deck's timecode rules it.
     RecordSignal timecode;
+    // The jog wheel's feed.
+    WheelSignal wheel;
 };

@@ -128,6 +128,26 @@ float RecordStep(Deck& deck, const DeckInput& in) {
     return playerRpm;
 }
 
+// What the jog wheel may do until the next tick: hold the record unless the needle is up, Jog
+// makes it a push, or the mouse holds the record; let go, the record runs at the motor's
+// speed.
+WheelFeed::Follow WheelFollowOf(const Deck& deck, const DeckInput& in, bool wheelHolds) {
+    const Platter& p = deck.platter;
+    WheelFeed::Follow f;
+    const bool mouseHolds = p.pressPhase != 0 && !deck.jogWheel.isHand;
+    f.mayHold = deckPlayer.isStarted() && !deck.needleLifted && !in.jog && !mouseHolds;
+    f.holds = wheelHolds;
+    const std::int32_t rate = deckPlayer.rateHz();
+    f.liveDirection = rate > 0 ? 1 : rate < 0 ? -1 : 0;
+    const double reference = deckPlayer.referenceRpm();
+    f.secondsPerTurn = 60.0 / reference;
+    if (p.motorOn) {
+        const double motor = TargetRpm(in.pitchControls);
+        f.releaseSpeed = ((in.reversePlay ? -motor : motor) + p.nudgeRpm) / reference;
+    }
+    return f;
+}
+
 }  // namespace
 
 DeckTickResult DeckTick(Deck& deck, const DeckInput& input) {
@@ -183,8 +203,16 @@ DeckTickResult DeckTick(Deck& deck, const DeckInput& input) {
 
     // Only a finite speed ever reaches the player.
     if (!std::isfinite(p.platterRpm)) p.platterRpm = 0.0f;
-    deckPlayer.setSpeed(p.platterRpm);
+    // A jog wheel that holds the record rules the player's speed between the ticks; the
+    // tick keeps its stream running the way the wheel asks.
+    const bool wheelHolds = p.pressPhase != 0 && p.handOnPlatter && deck.jogWheel.isHand;
+    float playerRpm = p.platterRpm;
+    if (in.wheel.steering && wheelHolds) {
+        playerRpm = in.wheel.direction < 0 ? -deckPlayer.referenceRpm() : deckPlayer.referenceRpm();
+    }
+    deckPlayer.setSpeed(playerRpm);
     deckPlayer.service();
+    result.wheel = WheelFollowOf(deck, in, wheelHolds);
 
     result.centreX = cx;
     result.centreY = cy;

@@ -1,9 +1,11 @@
 #pragma once
 // What a deck tick changes on the window: the pitch sliders moved by the arrow keys, the
-// tapped tempo's text, the needle set down by a press on the record, and where to draw the
-// record. The window applies it after the tick.
+// tapped tempo's text, the needle set down by a press on the record, where to draw the
+// record, and what the jog wheel may do until the next tick. The window applies it after the tick.
 #include <optional>
 #include <string>
+
+#include "audio/WheelFeed.h"
 
 struct DeckTickResult {
     std::optional<int> pitch;      // the coarse slider's new position, clamped into its range
@@ -15,4 +17,6 @@ struct DeckTickResult {
     float centreY = 0.0f;
     int width = 0;
     int height = 0;
+    // What a controller's jog wheel may do until the next tick (for its feed, if any).
+    WheelFeed::Follow wheel;
 };

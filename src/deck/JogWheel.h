@@ -5,9 +5,7 @@
 // does with Jog on. Written by the controller mapping as messages arrive, read by the hand
 // control at the tick; its times are the deck's clock in milliseconds (deck/FrameClock).
 // UI thread only.
-
-// Without counts for this long, a wheel that cannot sense touch counts as let go.
-constexpr double AutoTouchReleaseMs = 60.0;
+#include "audio/WheelFeed.h"
 
 struct JogWheel {
     bool touchHeld = false;       // the touch sensor (jog_touch) is pressed

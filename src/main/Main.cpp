@@ -15,6 +15,7 @@
 #include "audio/DeckPlayer.h"
 #include "audio/SoundDevice.h"
 #include "audio/TimecodeFeed.h"
+#include "audio/WheelFeed.h"
 #include "base/ProcessGlobals.h"
 #include "controller/ControllerLink.h"
 #include "controller/ControllerOptions.h"
@@ -27,6 +28,7 @@
 #include "platform/qt/QtFrontEnd.h"
 #include "platform/qt/RememberedSettings.h"
 #include "platform/sound/Capture.h"
+#include "platform/sound/Steering.h"
 #include "platform/sys/CloseRequest.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/Dialog.h"
@@ -75,7 +77,7 @@ bool TakeRunChoices(const ChoiceTexts& given) {
 }
 
 int RunWindow(int argc, char** argv, const CommandLineOptions& options, const ControllerMap& map,
-              TimecodeFeed* timecode) {
+              TimecodeFeed* timecode, WheelFeed* wheel) {
     const std::string& mapPath = options.controller.mapPath;
     commandLine = JoinFiles(options.files);
     if (!qtui::QtFrontEnd::DisplayAvailable()) {
@@ -86,6 +88,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options, const Co
     qtui::QtFrontEnd frontEnd(argc, argv);
     Deck deck;  // outlives the dialog that plays it
     deck.timecode.feed = timecode;
+    deck.wheelFeed = wheel;
     ui::Dialog dialog(MainDialogTemplate());
     frontEnd.attach(dialog);
     std::unique_ptr<ControllerLink> controller;
@@ -145,12 +148,19 @@ int main(int argc, char** argv) {
     ControllerMap map;
     const std::string& mapPath = options.controller.mapPath;
     if (!mapPath.empty() && !LoadControllerMap(mapPath, map)) return ExitUsage;
+    // A jog wheel is heard between the ticks by every output; the feed outlives the device.
+    std::unique_ptr<WheelFeed> wheel;
+    if (HasJogWheel(map)) {
+        wheel = std::make_unique<WheelFeed>(JogWheelAutoTouch(map));
+        sound::ChooseSteering(wheel.get());
+    }
     if (const int code = recording.start(); code != 0) return code;
-    const int code = RunWindow(argc, argv, options, map, timecode.get());
+    const int code = RunWindow(argc, argv, options, map, timecode.get(), wheel.get());
     deckPlayer.close();
-    if (timecode) {
-        CloseSoundDevice();  // its capture stops calling the feed before the feed goes
+    if (timecode || wheel) {
+        CloseSoundDevice();  // its outputs stop calling the feeds before the feeds go
         sound::ChooseCapture(nullptr, {});
+        sound::ChooseSteering(nullptr);
     }
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include "audio/DeckPlayer.h"
 #include "audio/TimecodeFeed.h"
+#include "audio/WheelFeed.h"
 #include "deck/Deck.h"
 #include "deck/DeckTick.h"
 #include "platform/sys/Clock.h"
@@ -110,11 +111,18 @@ void RunDeckTick(ui::Dialog& dialog, Deck& deck) {
     DeckInput input = ReadDeckInput(dialog);
     TimecodeFeed* feed = deck.timecode.feed;
     if (feed != nullptr) input.timecode = ReadRecordSignal(*feed);
+    WheelFeed* wheel = deck.wheelFeed;
+    if (wheel != nullptr) {
+        const WheelFeed::Steering s = wheel->steering();
+        input.wheel.steering = s.steering;
+        input.wheel.direction = s.direction;
+    }
     const DeckTickResult tick = DeckTick(deck, input);
     if (feed != nullptr) {
         const std::int32_t rate = deckPlayer.rateHz();
         feed->follow(deck.timecode.rules(), rate > 0 ? 1 : rate < 0 ? -1 : 0);
     }
+    if (wheel != nullptr) wheel->follow(tick.wheel);
     ApplyDeckTick(dialog, tick);
     DrawPlatterPicture(dialog, deck, tick);
 }

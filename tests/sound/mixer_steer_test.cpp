@@ -1,9 +1,12 @@
-// Steering (a timecode record rules the speed): every voice plays at the factor times its
-// frequency from the block after the call, 0 halts it, a new frequency from the UI thread is
-// steered too, and the end of steering gives the voice back its own frequency, bit for bit.
+// Steering (a timecode record or a jog wheel rules the speed): every voice plays at the factor
+// times the frequency it was made with from the block after the call, whatever frequency the UI
+// thread sets meanwhile; 0 halts it and hushes it; the end of steering gives the voice back the
+// frequency it was set to, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/sound/Mixer.h"
@@ -50,12 +53,12 @@ TEST(MixerSteer, VoicesPlayAtTheFactorTimesTheirFrequency) {
     }
 }
 
-TEST(MixerSteer, ANewFrequencyIsSteeredAndTheEndOfSteeringPassesTheRingThrough) {
+TEST(MixerSteer, SteeringIgnoresTheSetFrequencyAndItsEndPassesTheRingThrough) {
     SteerFixture f;
     f.mixer.steer(0.5);
-    f.mixer.setFrequency(f.voice, 2 * Rate);  // the UI thread's nominal speed
+    f.mixer.setFrequency(f.voice, 2 * Rate);  // what the UI thread set meanwhile
     f.consumedOver(sound::GlideFrames);
-    EXPECT_NEAR(static_cast<double>(f.consumedOver(Rate)), Rate, 2.0);
+    EXPECT_NEAR(static_cast<double>(f.consumedOver(Rate)), 0.5 * Rate, 2.0);
     f.mixer.setFrequency(f.voice, Rate);
     f.mixer.steer(-1.0);
     f.consumedOver(Rate / 2);  // glide, then the read position finds a whole frame again
@@ -65,6 +68,24 @@ TEST(MixerSteer, ANewFrequencyIsSteeredAndTheEndOfSteeringPassesTheRingThrough) 
     std::size_t differ = 0;
     for (std::size_t i = 0; i < 4096; ++i) differ += out[2 * i] != f.ring[(at + i) % Rate];
     EXPECT_EQ(differ, 0u);
+}
+
+TEST(MixerSteer, AVoiceSteeredToAStandstillFallsSilentAndSoundsAgainAsItMoves) {
+    SteerFixture f;
+    f.consumedOver(1024);
+    f.mixer.steer(0.0);
+    std::vector<std::int16_t> out(2 * 1024);
+    f.mixer.render(out.data(), 1024);
+    // Within a glide and a ramp the held sound is gone, however loud the frame it stopped on.
+    const auto peakFrom = [&out](std::size_t first) {
+        int peak = 0;
+        for (std::size_t i = first; i < 1024; ++i) peak = std::max(peak, std::abs(out[2 * i]));
+        return peak;
+    };
+    EXPECT_EQ(peakFrom(2 * sound::DeclickFrames), 0);
+    f.mixer.steer(1.0);
+    f.mixer.render(out.data(), 1024);
+    EXPECT_GT(peakFrom(2 * sound::DeclickFrames), 1000);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ struct Mixer::Tail {
     float envStep = 0.0f;
 };
 
-Mixer::Mixer() : tails_(new Tail[MaxTails]) {}
+Mixer::Mixer() : stillStep_(StepFor(StillBelowHz, DeviceRate)), tails_(new Tail[MaxTails]) {}
 Mixer::~Mixer() = default;
 
 Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
@@ -85,10 +85,11 @@ Mixer::Voice* Mixer::addVoice(std::uint32_t channels, std::uint32_t frames,
     voice->frames = std::max<std::uint32_t>(frames, 1);
     voice->samples.assign(static_cast<std::size_t>(voice->frames + 2 * Reach) * channels, 0.0f);
     voice->hz = frequency;
+    voice->ownHz = frequency;
     voice->guarded = voice->frames >= GuardedFrames;
     if (voice->guarded) voice->held.assign(static_cast<std::size_t>(Reach) * channels, 0.0f);
     std::lock_guard<PiMutex> lock(m_);
-    voice->step = voice->target = stepOf(frequency);
+    voice->step = voice->target = stepOf(*voice);
     voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
     if (voice->guarded) voice->layZone(true);
     Voice* v = voice.get();
@@ -177,9 +178,10 @@ void Mixer::setRate(std::uint32_t rate) {
     std::lock_guard<PiMutex> lock(m_);
     if (rate == 0 || rate == rate_) return;
     rate_ = rate;
+    stillStep_ = StepFor(StillBelowHz, rate_);
     glideFrames_ = static_cast<std::uint32_t>(std::uint64_t{GlideFrames} * rate / DeviceRate);
     for (auto& voice : voices_) {
-        voice->step = voice->target = stepOf(voice->hz);
+        voice->step = voice->target = stepOf(*voice);
         voice->glideLeft = 0;
         voice->direct = voice->wantsDirect() ? DeclickFrames : 0;
     }
@@ -221,7 +223,7 @@ void Mixer::setCursor(Voice* voice, std::uint32_t frame) {
 void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
     std::lock_guard<PiMutex> lock(m_);
     voice->hz = hz;
-    voice->target = stepOf(hz);
+    voice->target = stepOf(*voice);
     if (voice->playing) {
         voice->glideLeft = glideFrames_;
     } else {
@@ -231,10 +233,10 @@ void Mixer::setFrequency(Voice* voice, std::uint32_t hz) {
     }
 }
 
-std::uint64_t Mixer::stepOf(std::uint32_t hz) const {
-    if (steer_ < 0.0) return StepFor(hz, rate_);
+std::uint64_t Mixer::stepOf(const Voice& voice) const {
+    if (steer_ < 0.0) return StepFor(voice.hz, rate_);
     // At most the fastest a buffer plays at, twice over: a hand can spin a record that fast.
-    const double steered = std::min(static_cast<double>(hz) * steer_, 200000.0);
+    const double steered = std::min(static_cast<double>(voice.ownHz) * steer_, 200000.0);
     return static_cast<std::uint64_t>(
         std::llround(steered * static_cast<double>(UnitStep) / static_cast<double>(rate_)));
 }
@@ -246,7 +248,7 @@ void Mixer::steer(double factor) {
     steer_ = factor;
     for (auto& voice : voices_) {
         Voice* v = voice.get();
-        v->target = stepOf(v->hz);
+        v->target = stepOf(*v);
         if (v->playing) {
             v->glideLeft = v->target == v->step ? 0 : DeclickFrames;
         } else {
@@ -277,7 +279,7 @@ std::uint64_t Mixer::consumed(const Voice* voice) const {
 
 void Mixer::fadeOut(Voice* voice) {
     if (!voice->playing) return;
-    const float env = voice->envelope();
+    const float env = voice->envelope() * voice->hush;
     if (env <= 0.0f) return;
     Tail* tail = nullptr;
     for (int i = 0; i < MaxTails && tail == nullptr; ++i)
@@ -313,7 +315,8 @@ bool Mixer::passThrough(Voice* v, float*& acc, std::size_t& frames) {
     // ramp under way: the frames themselves go out, a run at a time, with what the loop below
     // would give them. A run stops where the ring ends or its guard zone is released.
     while (frames > 0) {
-        if (v->glideLeft != 0 || v->panLeft != 0 || v->envLeft != 0 || v->direct != DeclickFrames ||
+        if (v->glideLeft != 0 || v->panLeft != 0 || v->envLeft != 0 || v->hush != 1.0f ||
+            v->direct != DeclickFrames ||
             !v->wantsDirect())
             return true;
         std::size_t run = std::min<std::size_t>(frames, v->frames - v->pos);
@@ -370,6 +373,14 @@ void Mixer::mixVoice(Voice* v, float* acc, std::size_t frames) {
             env = v->envelope();
             --v->envLeft;
         }
+        // A steered voice that stands still (a hand holds the record) falls silent over a
+        // ramp, as a record does, and sounds again as it moves.
+        if (steer_ >= 0.0 && v->step < stillStep_ && v->target < stillStep_) {
+            if (v->hush > 0.0f) v->hush = std::max(0.0f, v->hush - 1.0f / DeclickFrames);
+        } else if (v->hush < 1.0f) {
+            v->hush = std::min(1.0f, v->hush + 1.0f / DeclickFrames);
+        }
+        if (v->hush != 1.0f) env *= v->hush;
         // The direct path's share moves a ramp's step towards where the step and the position
         // say it belongs, so entering and leaving it crossfade with the kernel.
         if (v->wantsDirect()) {

@@ -78,10 +78,11 @@ class Mixer {
     void setRate(std::uint32_t rate);
     std::uint32_t rate() const;
 
-    // Steering (a timecode record rules the speed): every voice plays at `factor` times its
-    // frequency, reached over a declick ramp; a negative factor ends steering (each voice back
-    // at its own frequency). Called by a capture's thread before it renders (or from any
-    // thread); takes the mixer's lock for a moment.
+    // Steering (a timecode record or a hand on a jog wheel rules the speed): every voice plays
+    // at `factor` times the frequency it was made with (its own rate), whatever frequency it
+    // was set to since, reached over a declick ramp; a negative factor ends steering (each
+    // voice back at the frequency it was set to). Called by an output's or a capture's thread
+    // before it renders (or from any thread); takes the mixer's lock for a moment.
     void steer(double factor);
 
     // Mixes the next `frames` frames (stereo, interleaved) into out.
@@ -102,10 +103,13 @@ class Mixer {
     void mixTail(Tail* tail, float* acc, std::size_t frames);
 
     // The step a voice's frequency asks for, under steering if it is on (m_ held).
-    std::uint64_t stepOf(std::uint32_t hz) const;
+    std::uint64_t stepOf(const Voice& voice) const;
 
     mutable PiMutex m_;
     double steer_ = -1.0;  // negative: no steering
+    // Under steering a voice slower than this stands still: it is hushed.
+    static constexpr std::uint32_t StillBelowHz = 100;
+    std::uint64_t stillStep_;
     std::uint32_t rate_ = DeviceRate;
     std::uint32_t glideFrames_ = GlideFrames;  // 10 ms at rate_
     std::vector<std::unique_ptr<Voice>> voices_;

@@ -43,7 +43,8 @@ struct Mixer::Voice {
     std::uint32_t frac = 0;  // position past the cursor, 1/2^32 frame
     std::uint64_t step = 0;  // frames per output frame, 32 fraction bits
     std::uint64_t target = 0;
-    std::uint32_t hz = 0;  // the frequency asked for last
+    std::uint32_t hz = 0;     // the frequency asked for last
+    std::uint32_t ownHz = 0;  // the frequency it was made with: steering's 1.0
     std::uint32_t glideLeft = 0;
     // Frames left to bring frac to a whole frame once the step is exactly one again.
     std::uint32_t alignLeft = 0;
@@ -54,6 +55,7 @@ struct Mixer::Voice {
     float targetL = 1.0f, targetR = 1.0f;
     std::uint32_t panLeft = 0;
     std::uint32_t envLeft = 0;  // fade-in frames still to go
+    float hush = 1.0f;          // 0 while a steered voice stands still, ramps between
     std::uint64_t consumed = 0;
 
     // The guard zone: the Reach frames behind the cursor where it was laid (ring frames
