@@ -57,6 +57,18 @@ void WheelFeed::play(double factor, std::size_t frames, std::uint32_t rate, int 
     }
 }
 
+double WheelFeed::SpeedFor(double frames, std::size_t block) const {
+    // From speed_, a new factor f is reached in a straight line over the ramp (or the part of
+    // it that falls in this block) and held for the rest: the block moves a + b f frames.
+    const double n = static_cast<double>(block);
+    const double ramp = std::min(n, static_cast<double>(sound::DeclickFrames));
+    const double rising = ramp * (ramp + 1.0) / (2.0 * sound::DeclickFrames);
+    const double a = speed_ * (ramp - rising);
+    const double b = rising + (n - ramp);
+    // Slowing down from speed_ may carry the record past the place: it stops at once.
+    return std::clamp((frames - a) / b, 0.0, FastestSpeed);
+}
+
 bool WheelFeed::steer(std::size_t frames, std::uint32_t rate, double* factor) {
     if (rate == 0) return false;
     const std::uint32_t touches = touches_.load(std::memory_order_acquire);
@@ -73,13 +85,15 @@ bool WheelFeed::steer(std::size_t frames, std::uint32_t rate, double* factor) {
     const Phase before = phase_;
     if (handDown && mayHold) {
         if (phase_ != Phase::Holding) {
-            // The grab: the record stops under the hand; the counts of this very block move it.
+            // The grab: the record stops under the hand, and the wheel's place is where it
+            // comes to rest after the ramp; the counts of this very block move it on.
             phase_ = Phase::Holding;
             grabUnits_ = unitsSeen_;
-            place_ = 0.0;
             const double was = releaseSpeed_.load(std::memory_order_relaxed);
             speed_ = toward_ = SignOf(was) == live ? std::fabs(was) : 0.0;
             glideLeft_ = 0;
+            const double slide = speed_ * (sound::DeclickFrames - 1) / 2.0;  // frames
+            place_ = -live * slide / static_cast<double>(rate);
         }
     } else if (phase_ == Phase::Holding) {
         phase_ = Phase::Releasing;
@@ -99,10 +113,15 @@ bool WheelFeed::steer(std::size_t frames, std::uint32_t rate, double* factor) {
     if (phase_ == Phase::Holding) {
         const double wheel = static_cast<double>(units - grabUnits_) / UnitsPerTurn *
                              secondsPerTurn_.load(std::memory_order_relaxed);
-        const double behind = wheel - place_;
+        const double behind = (wheel - place_) * static_cast<double>(rate);  // frames
         // Within half a frame the record is where the wheel says: it stands still.
-        if (std::fabs(behind) * static_cast<double>(rate) >= 0.5)
-            speed = std::clamp(behind / CatchUpSeconds, -FastestSpeed, FastestSpeed);
+        if (std::fabs(behind) >= 0.5) {
+            // This block covers the share of the way that a catch-up of CatchUpSeconds would.
+            const double share = 1.0 - std::exp(-static_cast<double>(frames) /
+                                                (CatchUpSeconds * static_cast<double>(rate)));
+            const int way = SignOf(behind);
+            speed = way == live ? way * SpeedFor(std::fabs(behind) * share, frames) : way;
+        }
     } else {
         speed = releaseSpeed_.load(std::memory_order_relaxed);
     }
@@ -110,7 +129,7 @@ bool WheelFeed::steer(std::size_t frames, std::uint32_t rate, double* factor) {
     direction_.store(wants, std::memory_order_relaxed);
     steering_.store(true, std::memory_order_release);
     // Only the live stream moves: the other way waits for the tick to swap streams.
-    const double f = SignOf(speed) == live ? std::fabs(speed) : 0.0;
+    const double f = SignOf(speed) == live ? std::min(std::fabs(speed), FastestSpeed) : 0.0;
     play(f, frames, rate, live);
     *factor = f;
     return true;

@@ -60,6 +60,9 @@ class WheelFeed : public sound::SteerSource {
 
   private:
     enum class Phase { Idle, Holding, Releasing };
+    // The factor (>= 0) that moves the record `frames` frames over a block of `block` frames,
+    // gliding there from where it plays now as the mixer does.
+    double SpeedFor(double frames, std::size_t block) const;
     // Moves the played place on over the block as the mixer does: to `factor` over a declick
     // ramp, in the live direction.
     void play(double factor, std::size_t frames, std::uint32_t rate, int liveDirection);
