@@ -4,7 +4,9 @@
 # plays a 440 Hz track (44.1 kHz) started through its MIDI port, and a JACK client of the
 # test's own records its two output ports: a 440 Hz tone at the server's rate, whatever the
 # rate. Its ports go to the first two playback ports, to the ones --jack-connect names, or to
-# none. --record writes at the server's rate. Then the server goes away: the program says so
+# none. --record writes at the server's rate. A touch of the controller's jog wheel (the hand
+# holds the record) is heard within the period after the one it was sent in, never a tick
+# later. Then the server goes away: the program says so
 # and plays on in silence (its recording keeps growing) until it is closed.
 # Skips (77) only when jackd cannot start.
 set -uo pipefail
@@ -15,7 +17,8 @@ bin=${REZO77_BINARY:?}
 helpers="$(dirname "$bin")/tests/helpers"
 send="$helpers/rezo77-midi-send"
 record="$helpers/rezo77-jack-record"
-[ -x "$send" ] && [ -x "$record" ] || { echo "FAIL: the test helpers are not built"; exit 1; }
+probe="$helpers/rezo77-jog-probe"
+[ -x "$send" ] && [ -x "$record" ] && [ -x "$probe" ] || { echo "FAIL: the test helpers are not built"; exit 1; }
 command -v jackd >/dev/null || { echo "skip: jackd missing"; exit 77; }
 
 work=$(mktemp -d)
@@ -44,7 +47,8 @@ wait_for() {
 
 tone_track "$work/tone.mp3" 30 440 192 || fail "cannot make the tone"
 # Start on the controller's button, through the program's own MIDI port only.
-printf 'start note 1 0x0b\nport only-through-the-virtual-port\n' >"$work/start.map"
+printf 'start note 1 0x0b\njog_touch note 1 0x36\nport only-through-the-virtual-port\n' \
+  >"$work/start.map"
 mkdir -p "$work/tmp" "$work/config"
 
 # rate: the server's; the recorded tone must be 440 Hz at it. connect: --jack-connect's value
@@ -103,6 +107,16 @@ for name, ch in (("left", s[0::2]), ("right", s[1::2])):
     print("%s: %.2f Hz" % (name, hz))
     if abs(hz - 440) > 0.5: sys.exit("%s plays %.2f Hz, not 440" % (name, hz))
 PY
+
+  if [ "$rate" = 44100 ]; then
+    # Ten touches, each sent at the start of a period: the sound stops following the tone
+    # within the next period (1024 frames) and the ramp's first frames.
+    "$probe" REZO77:REZO77 "$client:left" 10 440 >"$work/probe.out" 2>"$work/probe.log" ||
+      fail "the jog wheel's touches were not heard"
+    awk -v rate="$rate" '/^latency_ms/ { f = $2 * rate / 1000; if (f > 1024 + 64) late = late " " f }
+      END { if (late != "") { print "heard late (frames):" late; exit 1 } }' "$work/probe.out" ||
+      fail "a touch of the jog wheel waited for more than the next period"
+  fi
 
   # The server goes away: said once, and the program plays on in silence.
   kill "$server"; wait "$server" 2>/dev/null
