@@ -36,6 +36,38 @@ double UsableRate(double rate) {
     return rate > MaxRate ? MaxRate : rate;
 }
 
+// The carrier's sine and cosine at a phase in quarter cycles. The whole quarters turn the pair
+// over; the fraction is a short polynomial about the quarter's middle (error below 1e-7, far
+// below what the bit reader's floats hold), once a sample on the audio path.
+struct CarrierShape {
+    float sine;
+    float cosine;
+};
+
+CarrierShape ShapeAt(double quarters) {
+    const double whole = std::floor(quarters);
+    const int quadrant = static_cast<int>(whole - 4.0 * std::floor(whole / 4.0));
+    // a in [-pi/4, pi/4): the angle from the quarter's middle.
+    const double a = (quarters - whole - 0.5) * (0.5 * 3.14159265358979323846);
+    const double a2 = a * a;
+    const double sa = a * (1.0 + a2 * (-1.0 / 6 + a2 * (1.0 / 120 + a2 * (-1.0 / 5040 + a2 / 362880))));
+    const double ca = 1.0 + a2 * (-0.5 + a2 * (1.0 / 24 + a2 * (-1.0 / 720 + a2 / 40320)));
+    // At the middle of the quarter sin = cos = sqrt(1/2); the angle a moves both from there.
+    constexpr double Half = 0.70710678118654752440;
+    const double s = Half * (ca + sa);  // sin(pi/4 + a)
+    const double c = Half * (ca - sa);  // cos(pi/4 + a)
+    switch (quadrant) {
+        case 0:
+            return {static_cast<float>(s), static_cast<float>(c)};
+        case 1:
+            return {static_cast<float>(c), static_cast<float>(-s)};
+        case 2:
+            return {static_cast<float>(-s), static_cast<float>(-c)};
+        default:
+            return {static_cast<float>(-c), static_cast<float>(s)};
+    }
+}
+
 }  // namespace
 
 TimecodeDecoder::TimecodeDecoder(const TimecodeFormat& format, double sampleRate)
@@ -128,11 +160,10 @@ void TimecodeDecoder::frame(float left, float right) {
     // The carrier's shape at this sample, from the fitted phase, once there is a fit.
     if (pitch_.fitted() < 3) bits_.spoil();
     const double now = static_cast<double>(carrier_.samples()) - 1.0;
-    const double quarters = pitch_.phaseAt(now);
-    const double phase = (quarters - 4.0 * std::floor(quarters / 4.0)) * (0.5 * 3.14159265358979);
+    const CarrierShape shape = ShapeAt(pitch_.phaseAt(now));
     const bool inBitHalf = carrier_.primaryPositive() != format_.bitOnNegativePeak;
-    bits_.sample(bitSign_ * primary, bitSign_ * static_cast<float>(std::sin(phase)),
-                 secondarySign_ * secondary, static_cast<float>(std::cos(phase)), inBitHalf);
+    bits_.sample(bitSign_ * primary, bitSign_ * shape.sine, secondarySign_ * secondary,
+                 shape.cosine, inBitHalf);
 }
 
 void TimecodeDecoder::report() {
