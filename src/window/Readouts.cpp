@@ -1,5 +1,6 @@
 #include "window/Readouts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -85,7 +86,9 @@ bool UpdateSpeedReadouts(ui::Dialog& dialog) {
 }
 
 bool UpdateSpeedReadouts(ui::Dialog& dialog, float recordRpm) {
-    const float percent = (recordRpm / 45.0f - 1.0f) * 100.0f;
+    float percent = (recordRpm / 45.0f - 1.0f) * 100.0f;
+    // A record a hair slow reads 0.00 %, as one a hair fast does: no sign flickers on it.
+    if (std::fabs(percent) < 0.005f) percent = 0.0f;
     SetTextIfChanged(dialog, IDC_RPM, Printf("%.2f rpm ", recordRpm));
     SetTextIfChanged(dialog, IDC_PITCH_TEXT, Printf("%.2f%% ", percent));
     SetTextIfChanged(
