@@ -36,6 +36,17 @@ double Kernel(double x) {
     return sinc * BesselI0(Beta * std::sqrt(1.0 - r * r)) / BesselI0(Beta);
 }
 
+// The sum of the weights, four running sums side by side (each add need not wait for the one
+// before).
+float SumOf(const float* w, int count) {
+    float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int m = 0;
+    for (; m + 4 <= count; m += 4)
+        for (int k = 0; k < 4; ++k) s[k] += w[m + k];
+    for (; m < count; ++m) s[0] += w[m];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
 }  // namespace
 
 const Interpolator& Interpolator::instance() {
@@ -56,7 +67,7 @@ Interpolator::Interpolator() {
 
 int Interpolator::weights(double frac, double speed, float* w, int* first) const {
     int count;
-    float sum = 0.0f;
+    float sum;
     if (speed <= 1.0) {
         // The kernel at its own width: every tap lies the same fraction between two phases.
         const double p = frac * Phases;
@@ -64,10 +75,8 @@ int Interpolator::weights(double frac, double speed, float* w, int* first) const
         const float t = static_cast<float>(p - j);
         const float* a = &phaseTable_[static_cast<size_t>(j) * Taps];
         const float* b = a + Taps;
-        for (int m = 0; m < Taps; ++m) {
-            w[m] = a[m] + t * (b[m] - a[m]);
-            sum += w[m];
-        }
+        for (int m = 0; m < Taps; ++m) w[m] = a[m] + t * (b[m] - a[m]);
+        sum = SumOf(w, Taps);
         *first = -HalfTaps + 1;
         count = Taps;
     } else {
@@ -86,8 +95,8 @@ int Interpolator::weights(double frac, double speed, float* w, int* first) const
                 v = kernel_[i] + t * (kernel_[i + 1] - kernel_[i]);
             }
             w[m] = v;
-            sum += v;
         }
+        sum = SumOf(w, count);
     }
     const float norm = 1.0f / sum;
     for (int m = 0; m < count; ++m) w[m] *= norm;

@@ -26,13 +26,28 @@ std::uint64_t StepFor(std::uint32_t hz, std::uint32_t rate) {
 // One output frame from count input frames at base weighted by w; mono feeds both sides.
 inline void Convolve(const float* base, const float* w, int count, int channels, float& l,
                      float& r) {
+    // Four sums side by side (the kernel's taps come in even counts), so that each add need
+    // not wait for the one before.
+    float sl[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float sr[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int m = 0;
     if (channels == 2) {
-        for (int m = 0; m < count; ++m) {
-            l += w[m] * base[2 * m];
-            r += w[m] * base[2 * m + 1];
+        for (; m + 4 <= count; m += 4)
+            for (int k = 0; k < 4; ++k) {
+                sl[k] += w[m + k] * base[2 * (m + k)];
+                sr[k] += w[m + k] * base[2 * (m + k) + 1];
+            }
+        for (; m < count; ++m) {
+            sl[0] += w[m] * base[2 * m];
+            sr[0] += w[m] * base[2 * m + 1];
         }
+        l += (sl[0] + sl[1]) + (sl[2] + sl[3]);
+        r += (sr[0] + sr[1]) + (sr[2] + sr[3]);
     } else {
-        for (int m = 0; m < count; ++m) l += w[m] * base[m];
+        for (; m + 4 <= count; m += 4)
+            for (int k = 0; k < 4; ++k) sl[k] += w[m + k] * base[m + k];
+        for (; m < count; ++m) sl[0] += w[m] * base[m];
+        l += (sl[0] + sl[1]) + (sl[2] + sl[3]);
         r = l;
     }
 }
