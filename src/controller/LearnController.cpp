@@ -140,6 +140,7 @@ const ButtonStep ButtonSteps[] = {
     {ControllerAction::ReverseToggle, "Reverse Play (on/off)"},
     {ControllerAction::InvertToggle, "Invert Pitch Control (on/off)"},
     {ControllerAction::QuartzToggle, "Quartz Lock (on/off)"},
+    {ControllerAction::TimecodeMode, "Timecode mode (absolute, relative, internal; with --timecode)"},
 };
 
 // The dialogue ended before its end: nothing is written. Returns the exit code.

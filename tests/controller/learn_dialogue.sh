@@ -45,7 +45,7 @@ cases=(
   "INT|0|the dialogue was stopped by a signal"
   "TERM|3|the dialogue was stopped by a signal"
   "INT|5|the dialogue was stopped by a signal"
-  "eof|18|nothing was learnt"
+  "eof|19|nothing was learnt"
 )
 n=0
 for c in "${cases[@]}"; do

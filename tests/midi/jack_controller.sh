@@ -57,7 +57,7 @@ printf '90 36 7f\nwait 0.1\n80 36 00\n' >&7
 wait_for "$work/learn.out" "That button is bound already, to jog_touch"
 printf '90 0b 7f\nwait 0.1\n80 0b 00\n' >&7
 wait_for "$work/learn.out" "for Cue."
-for _ in $(seq 15); do echo >&8; sleep 0.05; done  # Enter skips the rest
+for _ in $(seq 16); do echo >&8; sleep 0.05; done  # Enter skips the rest
 for _ in $(seq 100); do kill -0 "$learn" 2>/dev/null || break; sleep 0.1; done
 wait "$learn"; code=$?
 [ "$code" -eq 0 ] || fail "--learn-controller ended with $code"
