@@ -1,7 +1,6 @@
 #pragma once
 // Shared by the decoder benchmarks: a scratch folder, the 5-minute stereo 44.1 kHz test MP3
 // made on the spot with sox and lame (never committed), timing, and PCM comparison.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,27 +16,13 @@
 
 #include "decode/CodecList.h"
 #include "decode/ConvertMp3ToPcm.h"
+#include "kit/ScratchFolder.h"
 #include "platform/sys/DebugOutput.h"
 #include "platform/ui/MessageBox.h"
 
 namespace decodebench {
 
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rezo77-bench-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) std::exit(1);
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using ::ScratchFolder;
 
 inline bool Run(const std::string& command) {
     return std::system(command.c_str()) == 0;

@@ -9,6 +9,16 @@ namespace {
 
 constexpr double UnitsPerTurn = 4294967296.0;
 
+// The frames a block of `frames` output frames moves at a speed that goes in a straight line
+// from `from` to `to` over the `glide` frames left of its ramp (a frame's step taken before it
+// is played, as the mixer does), then stays at `to`.
+double Travel(double from, double to, std::uint32_t glide, std::size_t frames) {
+    const double n = static_cast<double>(frames);
+    const double ramped = std::min(n, static_cast<double>(glide));
+    const double rising = glide != 0 ? ramped * (ramped + 1.0) / (2.0 * glide) : 0.0;
+    return from * (ramped - rising) + to * (rising + (n - ramped));
+}
+
 int SignOf(double x) {
     return x > 0.0 ? 1 : x < 0.0 ? -1 : 0;
 }
@@ -47,24 +57,18 @@ void WheelFeed::play(double factor, std::size_t frames, std::uint32_t rate, int 
         toward_ = factor;
         glideLeft_ = factor == speed_ ? 0 : sound::DeclickFrames;
     }
-    const double perFrame = static_cast<double>(liveDirection) / static_cast<double>(rate);
-    for (std::size_t i = 0; i < frames; ++i) {
-        if (glideLeft_ != 0) {
-            speed_ += (toward_ - speed_) / static_cast<double>(glideLeft_);
-            --glideLeft_;
-        }
-        place_ += speed_ * perFrame;
-    }
+    place_ += static_cast<double>(liveDirection) * Travel(speed_, toward_, glideLeft_, frames) /
+              static_cast<double>(rate);
+    const std::uint32_t ramped =
+        static_cast<std::uint32_t>(std::min<std::size_t>(frames, glideLeft_));
+    speed_ = ramped == glideLeft_ ? toward_ : speed_ + ramped * (toward_ - speed_) / glideLeft_;
+    glideLeft_ -= ramped;
 }
 
 double WheelFeed::SpeedFor(double frames, std::size_t block) const {
-    // From speed_, a new factor f is reached in a straight line over the ramp (or the part of
-    // it that falls in this block) and held for the rest: the block moves a + b f frames.
-    const double n = static_cast<double>(block);
-    const double ramp = std::min(n, static_cast<double>(sound::DeclickFrames));
-    const double rising = ramp * (ramp + 1.0) / (2.0 * sound::DeclickFrames);
-    const double a = speed_ * (ramp - rising);
-    const double b = rising + (n - ramp);
+    // A new factor f is reached over a fresh ramp: the block moves a + b f frames.
+    const double a = Travel(speed_, 0.0, sound::DeclickFrames, block);
+    const double b = Travel(speed_, 1.0, sound::DeclickFrames, block) - a;
     // Slowing down from speed_ may carry the record past the place: it stops at once.
     return std::clamp((frames - a) / b, 0.0, FastestSpeed);
 }

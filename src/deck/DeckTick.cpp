@@ -212,7 +212,7 @@ DeckTickResult DeckTick(Deck& deck, const DeckInput& input) {
     }
     deckPlayer.setSpeed(playerRpm);
     deckPlayer.service();
-    result.wheel = WheelFollowOf(deck, in, wheelHolds);
+    if (deck.wheelFeed != nullptr) result.wheel = WheelFollowOf(deck, in, wheelHolds);
 
     result.centreX = cx;
     result.centreY = cy;

@@ -17,6 +17,7 @@ struct DeckTickResult {
     float centreY = 0.0f;
     int width = 0;
     int height = 0;
-    // What a controller's jog wheel may do until the next tick (for its feed, if any).
+    // What a controller's jog wheel may do until the next tick (only for a deck with a wheel
+    // feed).
     WheelFeed::Follow wheel;
 };

@@ -8,16 +8,7 @@ using ui::ControlKind;
 
 ui::ControlSpec Row(int id, ControlKind kind, unsigned style, const char* text, int x, int y,
                     int width, int height) {
-    ui::ControlSpec s;
-    s.id = id;
-    s.kind = kind;
-    s.style = style;
-    s.text = text;
-    s.x = x;
-    s.y = y;
-    s.width = width;
-    s.height = height;
-    return s;
+    return ui::ControlSpec{id, kind, style, text, x, y, width, height};
 }
 
 ui::ControlSpec Picture(int id, int bitmapId, int bitmapWidth, int bitmapHeight, int x, int y,

@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the decoder tests: a scratch folder, byte files, PCM files, the committed MP3
 // fixtures, the message boxes and debug lines a conversion shows.
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,27 +10,12 @@
 #include <vector>
 
 #include "decode/CodecList.h"
+#include "kit/ScratchFolder.h"
 #include "platform/ui/MessageBox.h"
 
 namespace decodetest {
 
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("rezo77-decode-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using ::ScratchFolder;
 
 inline std::string Fixture(const std::string& name) {
     return std::string(REZO77_SOURCE_DIR) + "/tests/fixtures/" + name;

@@ -56,16 +56,7 @@ constexpr int Background = -1, Platter = 1011, Device = 1005, Reverse = 1039, Rp
 
 ui::ControlSpec Spec(int id, ui::ControlKind kind, unsigned style, const std::string& text, int x,
                      int y, int w, int h) {
-    ui::ControlSpec s;
-    s.id = id;
-    s.kind = kind;
-    s.style = style;
-    s.text = text;
-    s.x = x;
-    s.y = y;
-    s.width = w;
-    s.height = h;
-    return s;
+    return ui::ControlSpec{id, kind, style, text, x, y, w, h};
 }
 
 ui::DialogTemplate SmallDeck() {

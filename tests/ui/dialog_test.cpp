@@ -21,14 +21,7 @@ ui::DialogTemplate SmallTemplate() {
     t.width = 100;
     t.height = 100;
     auto add = [&](int id, ControlKind kind, unsigned style, const char* text) {
-        ui::ControlSpec s;
-        s.id = id;
-        s.kind = kind;
-        s.style = style;
-        s.text = text;
-        s.width = 20;
-        s.height = 10;
-        t.controls.push_back(s);
+        t.controls.push_back(ui::ControlSpec{id, kind, style, text, 0, 0, 20, 10});
     };
     add(1, ControlKind::ComboList, ui::StyleSorted, "");
     add(2, ControlKind::ComboList, ui::StyleNone, "");

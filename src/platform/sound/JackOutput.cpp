@@ -100,32 +100,14 @@ class JackOutput : public Output {
     void connect() {
         const JackConnection choice = ChosenJackConnection();
         if (choice.kind == JackConnection::Kind::None) return;
-        std::string targets[2];
-        if (choice.kind == JackConnection::Kind::Ports) {
-            targets[0] = choice.left;
-            targets[1] = choice.right;
-        } else {
-            const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
-                                                JackPortIsPhysical | JackPortIsInput);
-            if (ports == nullptr || ports[0] == nullptr) {
-                if (ports != nullptr) jack_free(ports);
-                sys::OutputProblemText("sound: JACK has no playback port to connect to\n");
-                return;
-            }
-            targets[0] = ports[0];
-            targets[1] = ports[1] != nullptr ? ports[1] : ports[0];
-            jack_free(ports);
+        std::string targets[2] = {choice.left, choice.right};
+        if (choice.kind != JackConnection::Kind::Ports &&
+            !firstPhysicalPair(JackPortIsInput, targets)) {
+            sys::OutputProblemText("sound: JACK has no playback port to connect to\n");
+            return;
         }
-        const jack_port_t* ours[2] = {left_, right_};
-        for (int i = 0; i < 2; ++i) {
-            const int r = jack_connect(client_, jack_port_name(ours[i]), targets[i].c_str());
-            if (r != 0 && r != EEXIST) {
-                const std::string line = "sound: cannot connect JACK port " +
-                                         std::string(jack_port_name(ours[i])) + " to " +
-                                         targets[i] + "\n";
-                sys::OutputProblemText(line.c_str());
-            }
-        }
+        link(jack_port_name(left_), targets[0]);
+        link(jack_port_name(right_), targets[1]);
     }
 
     // The timecode's inputs: "" the first two physical capture ports (one takes both
@@ -137,26 +119,34 @@ class JackOutput : public Output {
             const std::size_t comma = choice.find(',');
             sources[0] = choice.substr(0, comma);
             sources[1] = choice.substr(comma + 1);
-        } else {
-            const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
-                                                JackPortIsPhysical | JackPortIsOutput);
-            if (ports == nullptr || ports[0] == nullptr) {
-                if (ports != nullptr) jack_free(ports);
-                sys::OutputProblemText("sound: JACK has no capture port for the timecode\n");
-                return;
-            }
-            sources[0] = ports[0];
-            sources[1] = ports[1] != nullptr ? ports[1] : ports[0];
-            jack_free(ports);
+        } else if (!firstPhysicalPair(JackPortIsOutput, sources)) {
+            sys::OutputProblemText("sound: JACK has no capture port for the timecode\n");
+            return;
         }
-        const jack_port_t* ours[2] = {inLeft_, inRight_};
-        for (int i = 0; i < 2; ++i) {
-            const int r = jack_connect(client_, sources[i].c_str(), jack_port_name(ours[i]));
-            if (r != 0 && r != EEXIST) {
-                const std::string line = "sound: cannot connect JACK port " + sources[i] +
-                                         " to " + std::string(jack_port_name(ours[i])) + "\n";
-                sys::OutputProblemText(line.c_str());
-            }
+        link(sources[0], jack_port_name(inLeft_));
+        link(sources[1], jack_port_name(inRight_));
+    }
+
+    // The first two physical audio ports with these flags (a single one for both); false when
+    // there is none.
+    bool firstPhysicalPair(unsigned long flags, std::string (&pair)[2]) {
+        const char** ports =
+            jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | flags);
+        const bool found = ports != nullptr && ports[0] != nullptr;
+        if (found) {
+            pair[0] = ports[0];
+            pair[1] = ports[1] != nullptr ? ports[1] : ports[0];
+        }
+        if (ports != nullptr) jack_free(ports);
+        return found;
+    }
+
+    // Connects one port to another, saying so when it will not.
+    void link(const std::string& from, const std::string& to) {
+        const int r = jack_connect(client_, from.c_str(), to.c_str());
+        if (r != 0 && r != EEXIST) {
+            const std::string line = "sound: cannot connect JACK port " + from + " to " + to + "\n";
+            sys::OutputProblemText(line.c_str());
         }
     }
 
